@@ -1,0 +1,70 @@
+// Vertical attraction of a right rectangular prism, closed form of Plouff (1976) as written by
+// Nagy, Papp and Benedek (2000).
+//
+// Frame: x and y horizontal, z depth, growing downward. A corner term takes the corner's offset
+// from the station (corner minus station). The vertical attraction of a unit-density prism is
+//
+//     gz = C * sum over the eight corners of  mu * F(x, y, z),
+//     F(x, y, z) = z atan(x y / (z r)) - x ln(r + y) - y ln(r + x),
+//
+// with mu = -1 for every lower coordinate of the corner and +1 for every upper one, so that the
+// lower-lower-lower corner counts -1. The sum is positive when the prism lies below the station,
+// which is the downward pull of a positive density. C turns the sum into milligals (see
+// prism_kernel.h); no unit conversion happens here.
+#pragma once
+
+#include <cmath>
+
+namespace orvanta::prism {
+
+// a * ln(r + b), where rest2 = r^2 - b^2 is the sum of the squares of the other two offsets.
+// For b < 0 the sum r + b cancels catastrophically when b is close to -r, so it is taken as
+// rest2 / (r - b), which is the same number. When a == 0 the term's limit is 0 (a ln|a| -> 0),
+// which also covers the one place where the logarithm itself is -inf: a corner straight ahead
+// on the negative b axis, where a and rest2 are both zero.
+template <class Real>
+inline Real coefficient_times_log(Real a, Real b, Real r, Real rest2) {
+  using std::log;
+  if (a == Real(0)) return Real(0);
+  return a * log(b >= Real(0) ? r + b : rest2 / (r - b));
+}
+
+// z * atan(x y / (z r)). In the plane of the station (z == 0) the arctangent stays within
+// +-pi/2, so the product tends to 0 whatever x and y are; returning 0 avoids 0/0 at the corner
+// itself.
+template <class Real>
+inline Real depth_times_atan(Real x, Real y, Real z, Real r) {
+  using std::atan;
+  if (z == Real(0)) return Real(0);
+  return z * atan(x * y / (z * r));
+}
+
+// F(x, y, z) for one corner's offset from the station.
+template <class Real>
+inline Real corner_term(Real x, Real y, Real z) {
+  using std::sqrt;
+  const Real xx = x * x, yy = y * y, zz = z * z;
+  const Real r = sqrt(xx + yy + zz);
+  return depth_times_atan(x, y, z, r) - coefficient_times_log(x, y, r, xx + zz) -
+         coefficient_times_log(y, x, r, yy + zz);
+}
+
+// Signed sum of the corner terms of the prism [xa, xb] x [ya, yb] x [za, zb] seen from
+// (xs, ys, zs); multiplied by the scale constant it is the vertical attraction in mGal.
+template <class Real>
+inline Real prism_corner_sum(Real xs, Real ys, Real zs, Real xa, Real ya, Real za, Real xb,
+                             Real yb, Real zb) {
+  const Real x[2] = {xa - xs, xb - xs};
+  const Real y[2] = {ya - ys, yb - ys};
+  const Real z[2] = {za - zs, zb - zs};
+  Real sum = 0;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) {
+        const Real term = corner_term(x[i], y[j], z[k]);
+        sum += ((i + j + k) % 2 == 1) ? term : -term;
+      }
+  return sum;
+}
+
+}  // namespace orvanta::prism

@@ -1,0 +1,70 @@
+#include "sensitivity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "prism_kernel.h"
+
+namespace {
+
+using orvanta::prism::CubeGrid;
+using orvanta::prism::fill_sensitivity;
+using orvanta::prism::kScaleDesktop;
+using orvanta::prism::Station;
+
+std::vector<Station> scattered_stations(const CubeGrid& g, int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> ux(g.x0 - 20, g.x0 + g.nx * g.dx + 20);
+  std::uniform_real_distribution<double> uy(g.y0 - 20, g.y0 + g.ny * g.dy + 20);
+  std::vector<Station> s;
+  for (int i = 0; i < n; ++i) s.push_back({ux(rng), uy(rng), -0.0004});
+  // Stations on grid nodes, edges and the ground plane, where corner terms are singular.
+  s.push_back({g.x0, g.y0, 0.0});
+  s.push_back({g.x_at(1), g.y_at(2), g.z_at(0)});
+  s.push_back({g.x_at(1) + 0.3, g.y_at(1), -0.5});
+  return s;
+}
+
+TEST(Sensitivity, EveryCubeMatchesTheSinglePrismKernel) {
+  const CubeGrid grids[] = {
+      {0, 0, 0, 8, 8, 8, 5, 10, 3},              // the batch program's grid
+      {310.5, 4200.25, 0.5, 2, 3, 1.5, 7, 4, 5},  // far from the origin, unequal edges
+  };
+  for (const CubeGrid& g : grids) {
+    const auto stations = scattered_stations(g, 40, 7);
+    const std::size_t nc = g.cube_count();
+    std::vector<double> out(stations.size() * nc, NAN);
+    fill_sensitivity(g, stations, kScaleDesktop, out, nc);
+    double largest = 0;
+    for (double v : out) largest = std::max(largest, std::abs(v));
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+      const Station& s = stations[i];
+      for (int k = 0; k < g.nz; ++k)
+        for (int l = 0; l < g.ny; ++l)
+          for (int m = 0; m < g.nx; ++m) {
+            const double expected =
+                paralelepipedo_grav(s.x, s.y, s.z, g.x_at(m), g.y_at(l), g.z_at(k), g.x_at(m + 1),
+                                    g.y_at(l + 1), g.z_at(k + 1));
+            ASSERT_NEAR(out[i * nc + g.cube_index(m, l, k)], expected, 1e-11 * largest)
+                << "station " << i << " cube " << m << ',' << l << ',' << k;
+          }
+    }
+  }
+}
+
+TEST(Sensitivity, ThreadCountDoesNotChangeTheResultAndStrideIsHonoured) {
+  const CubeGrid g{0, 0, 0, 8, 8, 8, 5, 10, 3};
+  const auto stations = scattered_stations(g, 101, 3);
+  const std::size_t nc = g.cube_count(), stride = nc + 2;
+  std::vector<double> one(stations.size() * stride, -1.0), two(one);
+  fill_sensitivity(g, stations, kScaleDesktop, one, stride, 1);
+  fill_sensitivity(g, stations, kScaleDesktop, two, stride, 2);
+  EXPECT_EQ(one, two);
+  EXPECT_EQ(one[nc], -1.0);  // the gap between rows is not written
+  EXPECT_EQ(one[stride + nc + 1], -1.0);
+}
+
+}  // namespace
