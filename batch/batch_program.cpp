@@ -1,0 +1,78 @@
+#include "batch_program.h"
+
+#include <istream>
+#include <ostream>
+
+#include "batch_inversion.h"
+#include "batch_output.h"
+#include "observations.h"
+
+namespace orvanta::batch {
+namespace {
+
+constexpr const char* kUsage =
+    "uso: orvanta_batch [ARQUIVO.xyz]\n"
+    "\n"
+    "Inverte as estações de gravidade de ARQUIVO.xyz (x e y em km, valor em mGal por linha)\n"
+    "para as densidades (kg/m^3) de 5 x 10 x 3 cubos de aresta 8 km a partir da origem.\n"
+    "Sem ARQUIVO, o nome é pedido na entrada padrão. Os resultados vão para sale_teorica.xyz\n"
+    "(campo calculado nas estações) e cubos.xyz (centro e densidade de cada cubo) na pasta\n"
+    "atual.\n";
+
+std::string trim_trailing_blanks(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+int run_batch_program(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                      std::ostream& err, const std::filesystem::path& output_folder) {
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    out << kUsage;
+    return 0;
+  }
+  if (args.size() > 1) {
+    err << "orvanta_batch: argumentos demais\n" << kUsage;
+    return 2;
+  }
+
+  std::string name;
+  if (args.empty()) {
+    out << " Nome do arquivo com dados grav. ?\n" << std::flush;
+    if (!std::getline(in, name)) {
+      err << "orvanta_batch: a entrada terminou antes do nome do arquivo de dados\n";
+      return 1;
+    }
+    name = trim_trailing_blanks(name);
+  } else {
+    name = args[0];
+  }
+
+  const ObservationFile file = read_observations(name);
+  if (!file.error.empty()) {
+    err << "orvanta_batch: " << file.error << '\n';
+    return 1;
+  }
+  if (file.stations.empty()) {
+    out << " erro na formacao dos parametros\n";
+    err << "orvanta_batch: nenhuma estação (x, y, valor) no arquivo \"" << name << "\"\n";
+    return 1;
+  }
+  out << " numero de parametros= " << kBatchGrid.cube_count() << " correto\n";
+
+  const BatchResult result = invert_batch(file.stations, [&](int it, double error) {
+    out << " erro=  " << it << ' ' << free_number(error) << '\n';
+  });
+  if (result.iterations < kIterations)
+    out << " ajuste exato: iteracoes encerradas em " << result.iterations << '\n';
+
+  const std::string failure = write_results(output_folder, file.stations, result);
+  if (!failure.empty()) {
+    err << "orvanta_batch: " << failure << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace orvanta::batch
