@@ -1,0 +1,45 @@
+#include "cgls.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using orvanta::batch::cgls;
+using orvanta::batch::DenseSystem;
+
+DenseSystem system_of(std::size_t rows, std::size_t cols, std::vector<double> a) {
+  DenseSystem s{rows, cols, std::move(a), {}};
+  s.set_transpose();
+  return s;
+}
+
+// One unknown reaches an exact fit in one step; the next step would divide by zero.
+TEST(Cgls, ExactFitEndsIterationsEarly) {
+  const DenseSystem s = system_of(1, 1, {2.0});
+  const std::vector<double> b{3.0};
+  std::vector<double> x{0.0};
+  int calls = 0;
+  const auto outcome = cgls(s, b, x, 40, [&](int, double) { ++calls; });
+  EXPECT_EQ(outcome.iterations, 1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_DOUBLE_EQ(x[0], 1.5);
+  EXPECT_DOUBLE_EQ(outcome.computed[0], 3.0);
+}
+
+// An overdetermined 3 x 2 system: two steps reach the least-squares solution, which solves
+// the normal equations [[3, 3], [3, 5]] x = [6, 9], x = (0.5, 1.5).
+TEST(Cgls, ReachesLeastSquaresSolution) {
+  const DenseSystem s = system_of(3, 2, {1, 0, 1, 1, 1, 2});
+  const std::vector<double> b{1, 1, 4};
+  std::vector<double> x{10.0, -10.0};
+  std::vector<double> errors;
+  cgls(s, b, x, 2, [&](int, double e) { errors.push_back(e); });
+  EXPECT_NEAR(x[0], 0.5, 1e-5);
+  EXPECT_NEAR(x[1], 1.5, 1e-5);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NEAR(errors[1], 1.5, 1e-4);  // residual (0.5, -1, 0.5) at the solution
+}
+
+}  // namespace
