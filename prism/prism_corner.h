@@ -17,6 +17,9 @@
 
 namespace orvanta::prism {
 
+// The helpers below compute every alternative and then choose one, without branches, so that a
+// loop over grid nodes vectorises; the alternative not chosen may be infinite or NaN.
+
 // a * ln(r + b), where rest2 = r^2 - b^2 is the sum of the squares of the other two offsets.
 // For b < 0 the sum r + b cancels catastrophically when b is close to -r, so it is taken as
 // rest2 / (r - b), which is the same number. When a == 0 the term's limit is 0 (a ln|a| -> 0),
@@ -25,18 +28,19 @@ namespace orvanta::prism {
 template <class Real>
 inline Real coefficient_times_log(Real a, Real b, Real r, Real rest2) {
   using std::log;
-  if (a == Real(0)) return Real(0);
-  return a * log(b >= Real(0) ? r + b : rest2 / (r - b));
+  const Real ahead = r + b, behind = rest2 / (r - b);
+  const Real term = a * log(b >= Real(0) ? ahead : behind);
+  return a == Real(0) ? Real(0) : term;
 }
 
 // z * atan(x y / (z r)). In the plane of the station (z == 0) the arctangent stays within
-// +-pi/2, so the product tends to 0 whatever x and y are; returning 0 avoids 0/0 at the corner
-// itself.
+// +-pi/2, so the product tends to 0 whatever x and y are; choosing 0 there avoids 0/0 at the
+// corner itself.
 template <class Real>
 inline Real depth_times_atan(Real x, Real y, Real z, Real r) {
   using std::atan;
-  if (z == Real(0)) return Real(0);
-  return z * atan(x * y / (z * r));
+  const Real term = z * atan(x * y / (z * r));
+  return z == Real(0) ? Real(0) : term;
 }
 
 // F(x, y, z) for one corner's offset from the station.

@@ -1,5 +1,7 @@
 #include "sensitivity.h"
 
+#include "simd_math.h"  // before <cmath>, so that log and atan gain their vector variants
+
 #include <omp.h>
 
 #include <vector>
@@ -8,6 +10,13 @@
 
 namespace orvanta::prism {
 namespace {
+
+// Corner terms of one line of nodes along x, in vector registers where the processor has them.
+ORVANTA_VECTOR_CLONES
+void fill_node_line(const CubeGrid& g, double xs, double y, double z, double* line) {
+#pragma omp simd
+  for (int m = 0; m <= g.nx; ++m) line[m] = corner_term(g.x_at(m) - xs, y, z);
+}
 
 // Corner terms of every grid node for one station, then the triple forward difference along x,
 // y and depth, which is the signed eight-corner sum of each cube. `nodes` is scratch space of
@@ -19,8 +28,7 @@ void fill_station_row(const CubeGrid& g, const Station& s, double scale, double*
     const double z = g.z_at(k) - s.z;
     for (int l = 0; l < my; ++l) {
       const double y = g.y_at(l) - s.y;
-      double* line = &nodes[(std::size_t(k) * my + l) * mx];
-      for (int m = 0; m < mx; ++m) line[m] = corner_term(g.x_at(m) - s.x, y, z);
+      fill_node_line(g, s.x, y, z, &nodes[(std::size_t(k) * my + l) * mx]);
     }
   }
   // Differences in place: along x the last node of each line is left unused, and so on.
