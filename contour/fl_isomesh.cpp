@@ -52,8 +52,7 @@ void fl_isomesh::set_input_data(const TMatrix<double>& d) {
   normalize_submesh_limits();
 }
 
-// The cell sizes depend on the extent of the normalised points, which the triangulation
-// establishes.
+// Duplicate points do not change the extent, so it is taken from all normalised points.
 void fl_isomesh::initialize_data() {
   std::tie(x_min, x_max) = column_range(data_norm, 0);
   std::tie(y_min, y_max) = column_range(data_norm, 1);
