@@ -5,7 +5,7 @@
 // carried through the normalisation like x and y but not triangulated.
 //
 // Normalised frame: x and y are centred and divided by one common scale, the larger of the two
-// data ranges, so the wider axis spans [-0.5, 0.5] and the survey keeps its aspect ratio; the
+// data ranges, so the wider axis spans [-0.5, 0.5] and the survey keeps its proportions; the
 // value lands in [0, 1]. Grids and isolines carry that value minus 0.5.
 #pragma once
 

@@ -54,8 +54,8 @@ TEST(FlIsomesh, ConstructionSelectsTheGreyPaletteAndAveragingOfDuplicates) {
   EXPECT_TRUE(c.mesh_vertices.vert.empty());
 }
 
-// The wider axis spans [-0.5, 0.5] and the other keeps the survey's aspect ratio.
-TEST(FlIsomesh, NormalisationKeepsTheAspectRatio) {
+// The wider axis spans [-0.5, 0.5] and the other keeps the survey's proportions.
+TEST(FlIsomesh, NormalisationKeepsTheProportions) {
   struct Case {
     double x_hi, y_hi, xy_range, x_half, y_half;
   };
