@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,11 +58,16 @@ TEST_F(BatchProgram, AnswersQuestionAndWritesBothFilesInTheirLayout) {
   ASSERT_EQ(out.size(), 42u);
   EXPECT_EQ(out[0], " Nome do arquivo com dados grav. ?");
   EXPECT_EQ(out[1], " numero de parametros= 150 correto");
-  const std::regex progress(R"( erro=  (\d+) (-?\d[\d.e+-]*))");
   for (int it = 1; it <= 40; ++it) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(out[std::size_t(it) + 1], m, progress)) << out[std::size_t(it) + 1];
-    EXPECT_EQ(std::stoi(m[1]), it);
+    std::istringstream line(out[std::size_t(it) + 1]);
+    std::string label, rest;
+    int number = 0;
+    double error = -1;
+    line >> label >> number >> error;
+    EXPECT_TRUE(line && !(line >> rest)) << out[std::size_t(it) + 1];
+    EXPECT_EQ(out[std::size_t(it) + 1].rfind(" erro=  ", 0), 0u);
+    EXPECT_EQ(number, it);
+    EXPECT_GE(error, 0.0);
   }
 
   // Stations in file order with the coordinates as read; the spread-out last station counts.
