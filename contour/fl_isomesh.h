@@ -107,4 +107,37 @@ class fl_isomesh {
   void set_submesh_limits(int i, int j, double v);
   void normalize_submesh_limits();
   TMatrix<double> get_normalize_submesh_limits();
+
+  // Triangulation of the normalised points (x, y of data_norm) over their whole convex hull.
+  void compute_triangulation_();
+  void eval_big_triangle_();
+  void delaunay_xz_();
+  // Whether (x, y) lies inside or on the triangle tri_p1, tri_p2, tri_p3, either orientation.
+  bool is_point_in_triangle_(double x, double y);
+
+  // Grid interpolations: fill grid_cells, edge_cell_mesh, edge_cell_types, z_min and z_max.
+  void inverse_distance_interp();
+  void lineal_interpolation();
+  void nearest_neighbor_interp();
+  void set_2d_triangle_(Geom_Edges<double, 4u, 3u>& cell, int kind);
+  void add_3d_triangle_mesh_();
+
+  // Isolines and colour map of the current grid.
+  int triangle_type_(double L);
+  void line_interpolation_(double L, unsigned kind);
+  Geom_Vertex<double, 2> linear_interpolation_(int i, int j, double L, double zmin);
+  void add_3d_line_(Geom_Edges<double, 2u, 2u>& seg, double h);
+  void add_2d_line_(Geom_Edges<double, 2u, 2u>& seg, double h);
+  void add_3d_triangle_();
+  void eval_contour_map(bool three_d);
+  void eval_color_map();
+
+  // Writes the grid nodes inside the sub-area as "x<TAB>y<TAB>value" lines in data units.
+  // Returns false, after a message on standard error, when the file cannot be written.
+  bool save_xyz_submesh(const char* file);
+
+  // Corners of the half-cell triangle of each kind 1 .. 4 (row 0 unused), and the isoline
+  // segment kind for the vertex sides (s0, s1, s2) at index 9 s0 + 3 s1 + s2.
+  static const int sidet[5][3];
+  static const int typet[27];
 };

@@ -1,0 +1,41 @@
+#include "delaunay.h"
+
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+
+#include <utility>
+
+namespace orvanta::contour {
+namespace {
+
+// Exact predicates: the orientation and in-circle tests never err by rounding, so dense
+// survey lines, nearly collinear and cocircular stations triangulate cleanly at any scale.
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<unsigned, Kernel>;
+using Structure = CGAL::Triangulation_data_structure_2<VertexBase>;
+using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Structure>;
+
+}  // namespace
+
+PlanarTriangulation delaunay_triangulate(std::span<const double> x, std::span<const double> y,
+                                         unsigned first_index) {
+  std::vector<std::pair<Kernel::Point_2, unsigned>> points;
+  points.reserve(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i)
+    points.emplace_back(Kernel::Point_2(x[i], y[i]), first_index + unsigned(i));
+
+  Delaunay dt;
+  // Spatially sorted insertion keeps every point location walk short.
+  dt.insert(points.begin(), points.end());
+
+  PlanarTriangulation result;
+  result.collinear = dt.dimension() == 1 && dt.number_of_vertices() >= 3;
+  if (dt.dimension() < 2) return result;
+  result.triangles.reserve(dt.number_of_faces());
+  for (auto f = dt.finite_faces_begin(); f != dt.finite_faces_end(); ++f)
+    result.triangles.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+  return result;
+}
+
+}  // namespace orvanta::contour

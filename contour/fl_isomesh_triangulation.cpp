@@ -1,0 +1,1 @@
+#include "fl_isomesh.h"
