@@ -5,15 +5,11 @@
 #include <tuple>
 #include <utility>
 
+#include "column_range.h"
+
 namespace {
 
-// [min, max] of column k; both 0 for a matrix without rows.
-std::pair<double, double> column_range(const TMatrix<double>& m, int k) {
-  const TVector<double> col = m.get_col(k);
-  if (col.size() == 0) return {0.0, 0.0};
-  const auto [lo, hi] = std::minmax_element(col.data(), col.data() + col.size());
-  return {*lo, *hi};
-}
+using orvanta::contour::column_range;
 
 // Whether columns [first, end) of m hold numbers only.
 bool columns_finite(const TMatrix<double>& m, unsigned first, unsigned end) {
@@ -52,10 +48,8 @@ void fl_isomesh::set_input_data(const TMatrix<double>& d) {
   normalize_submesh_limits();
 }
 
-// Duplicate points do not change the extent, so it is taken from all normalised points.
 void fl_isomesh::initialize_data() {
-  std::tie(x_min, x_max) = column_range(data_norm, 0);
-  std::tie(y_min, y_max) = column_range(data_norm, 1);
+  compute_triangulation_();
   initialize_levels_();
 }
 
