@@ -111,6 +111,8 @@ void fl_isomesh::inverse_distance_interp() {
   }
   const unsigned nx = grid_nx + 1, ny = grid_ny + 1;
   std::vector<double> node(std::size_t(nx) * ny);  // [j][i] at j * ny + i
+  // Every node sums over every point: nodes are independent, so they share the cores.
+#pragma omp parallel for schedule(dynamic, 1)
   for (unsigned i = 0; i < ny; ++i)
     for (unsigned j = 0; j < nx; ++j) {
       const double x = j * step_x + x_min, y = i * step_y + y_min;
