@@ -60,14 +60,14 @@ std::vector<std::size_t> merge_near_nodes(const std::vector<Node>& nodes) {
     const Node& kept = nodes[at[a]];
     const Binned home = bin_of(kept, at[a]);
     hits.clear();
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto [first, last] =
-            std::equal_range(bins.begin(), bins.end(), Binned{home.bx + dx, home.by + dy, 0});
-        for (auto b = first; b != last; ++b)
-          if (!removed[b->id] && pos[b->id] > a && is_near(nodes[b->id], kept))
-            hits.push_back(b->id);
-      }
+    // Bins are sorted by column, then row: the three bins of one column are one run.
+    for (std::int64_t bx = home.bx - 1; bx <= home.bx + 1; ++bx) {
+      const auto first = std::lower_bound(bins.begin(), bins.end(), Binned{bx, home.by - 1, 0});
+      const auto last = std::upper_bound(first, bins.end(), Binned{bx, home.by + 1, 0});
+      for (auto b = first; b != last; ++b)
+        if (!removed[b->id] && pos[b->id] > a && is_near(nodes[b->id], kept))
+          hits.push_back(b->id);
+    }
     std::sort(hits.begin(), hits.end(),
               [&pos](std::size_t p, std::size_t q) { return pos[p] < pos[q]; });
 

@@ -11,6 +11,7 @@
 
 namespace {
 
+using orvanta::test::add_half_cell;
 using orvanta::test::fill_grid;
 using orvanta::test::make_cell;
 using Point = std::array<double, 2>;
@@ -24,6 +25,12 @@ void load_triangle(fl_isomesh& c, const std::array<double, 3>& offsets) {
   c.z_min = kZMin;
   for (std::size_t v = 0; v < 3; ++v)
     c.work_tri.vert[v].coord = {kCorners[v][0], kCorners[v][1], kZMin + offsets[v]};
+}
+
+void set_levels(fl_isomesh& c, double z_min, double z_max, unsigned n_levels) {
+  c.z_min = z_min;
+  c.z_max = z_max;
+  c.n_levels = n_levels;
 }
 
 Point line_end(const fl_isomesh& c, std::size_t e) {
@@ -102,15 +109,8 @@ TEST(Isolines, EverySideCombinationTracesTheLevelSet) {
 TEST(Isolines, ASharedEdgeOnTheLevelIsTracedByBothTriangles) {
   fl_isomesh c;
   c.grid_cells.add(make_cell(0, 0, 1, 1, {-0.5, -0.25, 0, -0.25}));
-  Geom_3D_Triangle<double> half;
-  half.vert[0].coord = {1, 0, -0.5};
-  half.vert[1].coord = {2, 0, -0.25};
-  half.vert[2].coord = {2, 1, 0};
-  c.edge_cell_mesh.push_back(half);
-  c.edge_cell_types = {3};
-  c.z_min = -0.5;
-  c.z_max = 0;
-  c.n_levels = 2;
+  add_half_cell(c, {{{1, 0, -0.5}, {2, 0, -0.25}, {2, 1, 0}}}, 3);
+  set_levels(c, -0.5, 0, 2);
   c.eval_contour_map(true);
 
   const std::vector<std::vector<double>> expected = {
@@ -130,14 +130,13 @@ TEST(Isolines, LinesLieOnFloatMultiplesOfTheLevelStepLevelAfterLevel) {
   fl_isomesh c;
   fill_grid(c, -0.5, -0.4, 0.125, 0.1, 8, 8,
             [](double x, double y) { return 0.45 * std::sin(9 * x + 1) * std::cos(7 * y); });
-  c.z_min = 1;
-  c.z_max = -1;
+  double lo = 1, hi = -1;
   for (const auto& cell : c.grid_cells.polys)
     for (const auto& v : cell.vert) {
-      c.z_min = std::min(c.z_min, v.coord[2]);
-      c.z_max = std::max(c.z_max, v.coord[2]);
+      lo = std::min(lo, v.coord[2]);
+      hi = std::max(hi, v.coord[2]);
     }
-  c.n_levels = 7;
+  set_levels(c, lo, hi, 7);
   c.eval_contour_map(true);
   ASSERT_NE(double(float(c.level_step)), c.level_step) << "the rounding would not show";
   ASSERT_GT(c.line_heights.size(), 50u);
@@ -178,13 +177,8 @@ TEST(ColorMap, CellsAreCutAlongTheHeavierDiagonal) {
     fl_isomesh c;
     const auto cell = make_cell(0, 0, 1, 1, k.h);
     c.grid_cells.add(cell);
-    Geom_3D_Triangle<double> half;
-    half.vert[1].coord = {9, 9, 0.25};
-    c.edge_cell_mesh.push_back(half);
-    c.edge_cell_types = {1};
-    c.z_min = -0.5;
-    c.z_max = 0.5;
-    c.n_levels = 4;
+    add_half_cell(c, {{{9, 9, 0.25}, {9, 8, 0}, {8, 8, 0}}}, 1);
+    set_levels(c, -0.5, 0.5, 4);
     c.eval_color_map();
     c.eval_color_map();
     ASSERT_EQ(c.map_mesh.tris.size(), 3u);
@@ -192,7 +186,7 @@ TEST(ColorMap, CellsAreCutAlongTheHeavierDiagonal) {
       EXPECT_EQ(c.map_mesh.tris[v / 3].vert[v % 3].coord,
                 cell.vert[static_cast<std::size_t>(k.corners[v])].coord)
           << "heights " << k.h[0] << " " << k.h[1] << " " << k.h[2] << " " << k.h[3];
-    EXPECT_EQ(c.map_mesh.tris[2].vert[1].coord, half.vert[1].coord);
+    EXPECT_EQ(c.map_mesh.tris[2].vert[0].coord, (std::vector<double>{9, 9, 0.25}));
     EXPECT_EQ(c.ramp.n_colors, 4u);
   }
 }

@@ -19,6 +19,7 @@ namespace {
 
 using contour_test::matrix;
 using contour_test::owner;
+using orvanta::test::add_half_cell;
 using orvanta::test::fill_grid;
 using orvanta::test::make_cell;
 using Row = std::array<double, 3>;
@@ -183,12 +184,7 @@ TEST(SubmeshExport, SubAreaKeepsTheNodesWithinItsLimitsOnceNormalised) {
 TEST(SubmeshExport, HalfCellsAreLeftOut) {
   fl_isomesh c = survey();
   c.grid_cells.add(make_cell(-0.5, -0.25, 0.125, 0.125, {0, 0, 0, 0}));
-  Geom_3D_Triangle<double> half;
-  half.vert[0].coord = {0.25, 0.125, 0};
-  half.vert[1].coord = {0.375, 0.125, 0};
-  half.vert[2].coord = {0.375, 0.25, 0};
-  c.edge_cell_mesh.push_back(half);
-  c.edge_cell_types = {1};
+  add_half_cell(c, {{{0.25, 0.125, 0}, {0.375, 0.125, 0}, {0.375, 0.25, 0}}}, 1);
   const std::string path = temp_path("submesh_half.xyz");
   ASSERT_TRUE(c.save_xyz_submesh(path.c_str()));
   for (const Row& r : read_rows(path)) EXPECT_LT(r[0], 0) << "a half-cell node at " << r[0];

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "fl_isomesh.h"
 
@@ -19,6 +20,15 @@ inline Cell make_cell(double x0, double y0, double sx, double sy, std::array<dou
   Cell c;
   for (std::size_t k = 0; k < 4; ++k) c.vert[k].coord = {xs[k], ys[k], h[k]};
   return c;
+}
+
+// Appends a half cell of the given kind with vertices (x, y, height).
+inline void add_half_cell(fl_isomesh& c, const std::array<std::vector<double>, 3>& v,
+                          double kind) {
+  Geom_3D_Triangle<double> t;
+  for (std::size_t k = 0; k < 3; ++k) t.vert[k].coord = v[k];
+  c.edge_cell_mesh.push_back(t);
+  c.edge_cell_types.push_back(kind);
 }
 
 // nx by ny cells from (x0, y0), row by row as the interpolations store them; height(x, y) gives
