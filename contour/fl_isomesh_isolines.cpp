@@ -11,8 +11,8 @@
 
 // Rows s0 = 0, 1, 2; within a row s1 then s2. A vertex alone on the level touches the isoline
 // without crossing it, so it gives no segment; neither does a triangle lying flat on the level.
-const int fl_isomesh::typet[27] = {0, 0, 8, 0, 2, 6, 9, 5, 7,   //
-                                   0, 3, 4, 1, 0, 1, 4, 3, 0,   //
+const int fl_isomesh::typet[27] = {0, 0, 8, 0, 2, 6, 9, 5, 7,
+                                   0, 3, 4, 1, 0, 1, 4, 3, 0,
                                    7, 5, 9, 6, 2, 0, 8, 0, 0};
 
 namespace {

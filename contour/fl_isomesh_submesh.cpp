@@ -33,11 +33,14 @@ struct Binned {
   bool operator<(const Binned& o) const { return bx != o.bx ? bx < o.bx : by < o.by; }
 };
 
-Binned bin_of(const Node& n, std::size_t id) {
-  constexpr double width = 2 * kMergeDistance;
-  return {static_cast<std::int64_t>(std::floor(n.x / width)),
-          static_cast<std::int64_t>(std::floor(n.y / width)), id};
+// Saturated, so that a coordinate beyond the integer range still converts safely; sharing a
+// far bin only lengthens a scan, since closeness is decided on the coordinates themselves.
+std::int64_t bin_index(double v) {
+  const double q = std::floor(v / (2 * kMergeDistance));
+  return static_cast<std::int64_t>(std::fmax(-1e15, std::fmin(q, 1e15)));
 }
+
+Binned bin_of(const Node& n, std::size_t id) { return {bin_index(n.x), bin_index(n.y), id}; }
 
 // The nodes kept by the merge, in their final order. Rows are visited in order; each kept row
 // removes every later row near it, and every removal moves the current last row into the freed
