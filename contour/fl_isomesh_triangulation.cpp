@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <numeric>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,15 +19,18 @@ struct Point {
 
 // Merges points closer than sqrt(eps2) in the plane. Points are visited in ascending x; each
 // point not merged yet takes in every later one within reach of it, averaging the values or
-// keeping its own. A hash of cells of side sqrt(eps2) finds the neighbours, so dense survey
-// lines and repeated stations cost linear time.
+// keeping its own. A hash of square bins finds the neighbours, so dense survey lines and
+// repeated stations cost linear time. The bins are twice the reach wide, so that a pair within
+// reach is never more than one bin apart, however the divisions round. Points whose
+// coordinates are not numbers are never merged.
 std::vector<Point> merge_duplicates(const std::vector<Point>& sorted, double eps2,
                                     bool keep_first, bool average) {
-  const double cell = std::sqrt(eps2);
-  const auto key = [cell](double x, double y) {
-    const auto ix = static_cast<std::int64_t>(std::floor(x / cell));
-    const auto iy = static_cast<std::int64_t>(std::floor(y / cell));
-    return std::pair{ix, iy};
+  if (!(eps2 > 0)) return sorted;
+  const double width = 2 * std::sqrt(eps2);
+  const auto bin = [width](double v) -> std::optional<std::int64_t> {
+    const double b = std::floor(v / width);
+    if (!(std::abs(b) < 1e15)) return std::nullopt;
+    return static_cast<std::int64_t>(b);
   };
   const auto pack = [](std::int64_t ix, std::int64_t iy) {
     return (static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(iy);
@@ -35,8 +38,8 @@ std::vector<Point> merge_duplicates(const std::vector<Point>& sorted, double eps
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
   cells.reserve(sorted.size());
   for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const auto [ix, iy] = key(sorted[i].x, sorted[i].y);
-    cells[pack(ix, iy)].push_back(i);
+    const auto ix = bin(sorted[i].x), iy = bin(sorted[i].y);
+    if (ix && iy) cells[pack(*ix, *iy)].push_back(i);
   }
 
   std::vector<bool> merged(sorted.size(), false);
@@ -47,10 +50,14 @@ std::vector<Point> merge_duplicates(const std::vector<Point>& sorted, double eps
     Point p = sorted[u];
     double sum = p.value;
     int count = 1;
-    const auto [ix, iy] = key(p.x, p.y);
+    const auto ix = bin(p.x), iy = bin(p.y);
+    if (!ix || !iy) {
+      kept.push_back(p);
+      continue;
+    }
     for (std::int64_t dx = -1; dx <= 1; ++dx)
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = cells.find(pack(ix + dx, iy + dy));
+        const auto found = cells.find(pack(*ix + dx, *iy + dy));
         if (found == cells.end()) continue;
         for (std::size_t w : found->second) {
           if (w <= u || merged[w]) continue;
