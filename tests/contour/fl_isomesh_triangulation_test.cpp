@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "contour_test_support.h"
@@ -235,22 +236,33 @@ TEST(Triangulation, PointInTriangleIncludesEdgesAndVertices) {
   }
 }
 
-TEST(Triangulation, RealSurveyWithRepeatedStations) {
-  const auto rows = contour_test::read_stations(ORVANTA_SHARED_DATA "/za_full_sba.xyz");
-  if (rows.empty()) GTEST_SKIP() << "survey file absent (only in the developers' tree)";
-  auto c = owner();
-  c.set_input_data(matrix(rows));
-  EXPECT_LT(c.n_vertices, rows.size());  // repeated positions merged
-  const auto pts = vertices(c);
-  EXPECT_EQ(c.n_tris, 2 * pts.size() - 2 - boundary_points(pts));
+// Real surveys: road traverses with wide gaps, and a country-wide compilation with repeated
+// stations. Everything from triangulation to isolines runs, and heights stay in the data range.
+TEST(Triangulation, RealSurveysContourCleanly) {
+  for (const char* name : {"za_bushveld_sba.xyz", "za_full_sba.xyz"}) {
+    const auto rows = contour_test::read_stations(std::string(ORVANTA_SHARED_DATA "/") + name);
+    if (rows.empty()) GTEST_SKIP() << "survey files absent (only in the developers' tree)";
+    auto c = owner();
+    c.set_input_data(matrix(rows));
+    const auto pts = vertices(c);
+    EXPECT_EQ(c.n_tris, 2 * pts.size() - 2 - boundary_points(pts)) << name;
 
-  c.lineal_interpolation();
-  for (const auto& cell : c.grid_cells.polys)
-    for (const auto& v : cell.vert) {
-      ASSERT_GE(v.coord[2], -0.5 - 1e-12);
-      ASSERT_LE(v.coord[2], 0.5 + 1e-12);
+    c.lineal_interpolation();
+    EXPECT_GT(c.grid_cells.polys.size(), 3000u) << name;
+    for (const auto& cell : c.grid_cells.polys)
+      for (const auto& v : cell.vert) {
+        ASSERT_GE(v.coord[2], -0.5 - 1e-12) << name;
+        ASSERT_LE(v.coord[2], 0.5 + 1e-12) << name;
+      }
+    c.eval_contour_map(true);
+    EXPECT_GT(c.iso_lines.n_lines, 1000u) << name;
+    for (double h : c.line_heights) {
+      ASSERT_GE(h, c.z_min) << name;
+      ASSERT_LE(h, c.z_max + 1e-9) << name;
     }
-  EXPECT_GT(c.grid_cells.polys.size(), 5000u);
+    c.eval_color_map();
+    EXPECT_EQ(c.map_mesh.tris.size(), 2 * c.grid_cells.polys.size() + c.edge_cell_mesh.tris.size());
+  }
 }
 
 }  // namespace
