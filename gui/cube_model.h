@@ -1,0 +1,17 @@
+// The cube model that an inversion leaves behind for the model file and the model view.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace orvanta::gui {
+
+// Records of the program's model array; a larger grid is refused before an inversion runs.
+inline constexpr std::size_t kModelCapacity = 10000;
+
+// One cube: its eight corners, each x, y, z (km, z depth growing downward) and the cube's
+// density (kg/m^3). Corners 0-3 are the top face, 4-7 the bottom face, in the order
+// (x0,y0) (x0,y1) (x1,y1) (x1,y0) on top and (x1,y1) (x1,y0) (x0,y0) (x0,y1) below.
+using CubeCorners = std::array<std::array<float, 4>, 8>;
+
+}  // namespace orvanta::gui

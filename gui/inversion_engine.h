@@ -1,0 +1,50 @@
+// The desktop program's inversion: a grid of equal cubes from the origin, the prism kernel at
+// every station, regularised normal equations solved by over-relaxed Gauss-Seidel sweeps.
+//
+// Frame and units: x and y as in the station file (km, column 0 and column 1), z depth growing
+// downward; the cubes lie at z >= 0, the stations at z = zs (minus the sensor height).
+// Densities in kg/m^3, gravity in mGal.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "cube_model.h"
+#include "tmatrix.h"
+
+namespace orvanta::gui {
+
+struct InversionRequest {
+  int nd = 0;                        // stations: the first nd rows of the observations
+  int nx = 0, ny = 0, nz = 0;        // cubes along x, along y and in depth
+  int size = 0;                      // cube edge, km
+  int niter = 0;                     // largest number of sweeps
+  double zs = 0;                     // station depth, km
+};
+
+// Bytes of the working matrices and vectors that a run of nd stations and nc cubes allocates.
+std::uint64_t inversion_memory_need(std::uint64_t nd, std::uint64_t nc);
+
+// Memory the system can still hand out without swapping, in bytes.
+std::uint64_t available_memory();
+
+// Why the request cannot run, as one log line in the program's Spanish without its
+// line-format codes; empty when it can. `capacity` is the number of records of the model array.
+std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& request,
+                              std::size_t capacity, std::uint64_t memory_available);
+
+struct InversionOutcome {
+  std::string refusal;  // as inversion_refusal; when set, nothing was computed or written
+  float error = 0;      // error of the last sweep: normal-equation residual divided by nc
+};
+
+// invierte: fills the geometry and density of Mod[0..nc-1] (later records are left as they
+// are), stores the cube count in nc and the model's field at the stations in Ggm (nd x 1).
+// Writes " elementos=" on standard output and its progress lines on standard error. A refused
+// request touches none of the outputs and writes nothing.
+InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& request,
+                          std::span<CubeCorners> Mod, int& nc, TMatrix<double>& Ggm,
+                          std::uint64_t memory_available = available_memory());
+
+}  // namespace orvanta::gui

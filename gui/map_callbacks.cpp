@@ -1,0 +1,73 @@
+// The grid and level controls, "&Arquivo/&Plotar" and "Ajuste".
+#include "orvanta_relax.h"
+#include "relax_log.h"
+
+namespace {
+
+unsigned truncated(double v) { return v > 0 ? static_cast<unsigned>(v) : 0u; }
+
+void take_grid_controls(fl_gl_isomesh* w) {
+  w->grid_nx = truncated(gx->value());
+  w->grid_ny = truncated(gy->value());
+  w->n_levels = truncated(lv->value());
+}
+
+// A map needs distinct positions and a value that varies; otherwise its normalisation has no
+// scale and the picture would be made of non-numbers.
+bool drawable(const fl_gl_isomesh* w, const std::string& what) {
+  if (!w->norm_xy_finite) {
+    log_error(format_text(" Las estaciones de %s estan todas en la misma posicion: no hay mapa",
+                          what.c_str()));
+    return false;
+  }
+  if (!w->norm_value_finite) {
+    log_error(format_text(" Los valores de %s son todos iguales: no hay mapa", what.c_str()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void cb_gx(Fl_Value_Input*, void*) {
+  ct3->grid_nx = truncated(gx->value());
+  ct3->last_interp = 3;
+}
+
+void cb_gy(Fl_Value_Input*, void*) {
+  ct3->grid_ny = truncated(gy->value());
+  ct3->last_interp = 3;
+}
+
+void cb_lv(Fl_Value_Input*, void*) {
+  ct3->n_levels = truncated(lv->value());
+  ct3->last_interp = 3;
+}
+
+void cb_alt(Fl_Value_Input*, void*) {}  // the height is read when an inversion starts
+
+void build_graph() {
+  take_grid_controls(ct3);
+  ct3->graph_cb();
+}
+
+void build_out_graf() {
+  take_grid_controls(ct4);
+  ct4->graph_cb();
+}
+
+void plotCallback(Fl_Widget*, void*) {
+  if (d.n_rows == 0) {
+    log_error(" No hay datos: abra un archivo de estaciones (Arquivo/Abrir) antes de plotar");
+    return;
+  }
+  if (!drawable(ct3, file_)) return;
+  ct3->set_palette(4);
+  build_graph();
+}
+
+void cb__btt_grp(Fl_Button*, void*) {
+  if (!drawable(ct4, "el campo calculado")) return;
+  ct4->set_palette(4);
+  build_out_graf();
+}

@@ -1,0 +1,201 @@
+// The desktop program's main module: its state, the main window and the menu.
+#include "orvanta_relax.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Roller.H>
+
+#include <cstdio>
+#include <filesystem>
+
+fl_gl_isomesh* ct3 = nullptr;
+fl_gl_isomesh* ct4 = nullptr;
+fl_gl_isomesh* ct5 = nullptr;
+Fl_Browser* browser1 = nullptr;
+Fl_Light_Button* _btt_grp = nullptr;
+Fl_Value_Input *gx = nullptr, *gy = nullptr, *lv = nullptr, *alt = nullptr;
+Fl_Spinner *ps = nullptr, *dx = nullptr, *dy = nullptr, *dz = nullptr, *ro = nullptr,
+           *exa = nullptr;
+Fl_Dial* zoo = nullptr;
+Fl_Help_Dialog *manual = nullptr, *escribas = nullptr;
+
+TMatrix<double> d;
+TMatrix<double> e;
+int numero = 0;
+std::string file_;
+std::string directory_ = "./";
+
+namespace {
+
+// The one station file that may follow the toolkit's options on the command line.
+std::string command_line_file;
+
+int take_station_file(int argc, char** argv, int& i) {
+  if (i < argc && argv[i][0] != '-' && command_line_file.empty()) {
+    command_line_file = argv[i++];
+    return 1;
+  }
+  return 0;
+}
+
+void add_menu(Fl_Menu_Bar* bar) {
+  bar->add("&Arquivo/&Abrir", "^o", openCallback, nullptr, 0);
+  bar->add("&Arquivo/&Plotar", "^p", plotCallback, nullptr, FL_MENU_DIVIDER);
+  bar->add("&Programa/&Autores", "^u", autorCallback, nullptr, 0);
+  bar->add("&Programa/&Sair", "^q", MyMenuCallback, nullptr, 0);
+  bar->add("&Ajuda/Manual", "^m", manualCallback, nullptr, 0);
+  bar->add("&Ajuda/Google", 0, MyMenuCallback, nullptr, 0);
+  bar->add("&Modelo/&Inversão", "^i", inversion_callback, nullptr, 0);
+  bar->add("&Modelo/&Desenho", "^d", modCallback, nullptr, 0);
+  bar->add("&Modelo/&Imprime", "^r", printCallback, nullptr, 0);
+}
+
+fl_gl_isomesh* plot(int x, int y, int w, int h, const char* label) {
+  auto* g = new fl_gl_isomesh(x, y, w, h, label);
+  g->box(FL_THIN_DOWN_BOX);
+  g->align(FL_ALIGN_CENTER);
+  return g;
+}
+
+Fl_Value_Input* grid_input(int y, const char* label, const char* tip, double value,
+                           Fl_Callback* cb) {
+  auto* v = new Fl_Value_Input(228, y, 35, 20, label);
+  v->tooltip(tip);
+  v->range(10, 500);
+  v->step(1);
+  v->value(value);
+  v->callback(cb);
+  return v;
+}
+
+Fl_Spinner* grid_spinner(int y, const char* label, const char* tip, double lo, double hi,
+                         double step, double value) {
+  auto* s = new Fl_Spinner(225, y, 50, 20, label);
+  s->labelsize(10);
+  s->tooltip(tip);
+  s->range(lo, hi);
+  s->step(step);
+  s->value(value);
+  s->align(FL_ALIGN_BOTTOM);
+  return s;
+}
+
+void create_widgets() {
+  ct3 = plot(5, 35, 200, 230, "grafico datos campo");
+
+  auto* grade = new Fl_Group(210, 45, 65, 90, "Grade");
+  grade->box(FL_THIN_DOWN_BOX);
+  grade->align(FL_ALIGN_TOP | FL_ALIGN_LEFT);
+  gx = grid_input(50, "x", "Grade na direção x", 100, reinterpret_cast<Fl_Callback*>(cb_gx));
+  gy = grid_input(75, "y", "Grade na direção y", 100, reinterpret_cast<Fl_Callback*>(cb_gy));
+  lv = grid_input(100, "z", "Grade na direção z", 40, reinterpret_cast<Fl_Callback*>(cb_lv));
+  grade->end();
+
+  ct4 = plot(5, 267, 200, 230, "grafico datos optimizados");
+
+  _btt_grp = new Fl_Light_Button(208, 140, 83, 26, "Ajuste");
+  _btt_grp->callback(reinterpret_cast<Fl_Callback*>(cb__btt_grp));
+  _btt_grp->deactivate();
+
+  ct5 = new fl_gl_isomesh(302, 2, 496, 380, " cubos ");
+  ct5->align(FL_ALIGN_CENTER);
+  ct5->bgColor(0.78f, 0.78f, 0.78f);
+
+  auto* zoom_group = new Fl_Group(620, 390, 70, 73, "");
+  zoom_group->box(FL_THIN_DOWN_BOX);
+  zoom_group->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+  zoo = new Fl_Dial(630, 395, 50, 50, "zoom");
+  zoo->tooltip("lupa");
+  zoo->type(FL_LINE_DIAL);
+  zoo->color(19);
+  zoo->selection_color(1);
+  zoo->labelsize(10);
+  zoo->range(0.25, 2);
+  zoo->step(0.05);
+  zoo->value(0.5);
+  zoo->angles(15, 345);
+  zoo->callback(zo_callback);
+  zoom_group->end();
+
+  auto* vertical = new Fl_Roller(285, 200, 15, 85, "V.");
+  vertical->tooltip("desloca verticalmente");
+  vertical->labelsize(8);
+  vertical->range(0.5, -0.55);
+  vertical->step(0.01);
+  vertical->value(0);
+  vertical->align(FL_ALIGN_INSIDE);
+  vertical->callback(cb_ypan);
+
+  auto* horizontal = new Fl_Roller(500, 386, 85, 15, "H.");
+  horizontal->tooltip("desloca horizontalmente");
+  horizontal->type(FL_HORIZONTAL);
+  horizontal->labelsize(8);
+  horizontal->range(-1.5, 0.55);
+  horizontal->step(0.01);
+  horizontal->value(0);
+  horizontal->align(FL_ALIGN_INSIDE);
+  horizontal->callback(cb_xpan);
+
+  auto* rede = new Fl_Group(215, 185, 68, 187, "Rede");
+  rede->box(FL_THIN_DOWN_BOX);
+  rede->align(FL_ALIGN_TOP | FL_ALIGN_LEFT);
+  ps = grid_spinner(190, "passo", "passo da rede: largura do lado do cubo", 1, 500, 1, 5);
+  dx = grid_spinner(227, "nx", "quantidade de cubos na direção x", 1, 500, 1, 10);
+  dy = grid_spinner(264, "ny", "quantidade de cubos na direção y", 1, 500, 1, 10);
+  dz = grid_spinner(301, "nz", "quantidade de cubos em profundidade", 2, 20, 1, 2);
+  ro = grid_spinner(338, "iter", "setup iterations", 8, 720, 8, 40);
+  rede->end();
+
+  exa = new Fl_Spinner(615, 470, 50, 25, "Exa");
+  exa->tooltip("exagerando escala vertical");
+  exa->type(FL_FLOAT_INPUT);
+  exa->format("%.*f");
+  exa->labelsize(10);
+  exa->range(0.5, 5);
+  exa->step(0.1);
+  exa->value(1);
+  exa->align(FL_ALIGN_RIGHT);
+
+  auto* satellite = new Fl_Group(698, 388, 95, 45, "Satélite");
+  satellite->box(FL_ENGRAVED_BOX);
+  satellite->align(FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+  satellite->color(21);
+  satellite->labelsize(12);
+  satellite->labelcolor(86);
+  alt = new Fl_Value_Input(736, 404, 55, 25, "Vôo");
+  alt->labelsize(11);
+  alt->labelcolor(86);
+  alt->tooltip("altura do sensor, em km, em relação ao nivel do terreno.");
+  alt->value(0.0002);
+  alt->callback(reinterpret_cast<Fl_Callback*>(cb_alt));
+  satellite->end();
+
+  browser1 = new Fl_Browser(210, 405, 400, 92);
+  browser1->color(84);
+}
+
+}  // namespace
+
+Fl_Double_Window* create_main_window(int argc, char** argv) {
+  Fl::scheme("gtk+");
+  auto* window = new Fl_Double_Window(800, 500, "Orvanta");
+  // An option the toolkit does not know is reported with the option summary; start-up goes on.
+  int i = 1;
+  Fl::args(argc, argv, i, take_station_file);
+  if (i < argc) std::fprintf(stderr, "opción desconocida: %s\n%s\n", argv[i], Fl::help);
+  Fl::get_system_colors();
+  window->color(16);
+  auto* bar = new Fl_Menu_Bar(2, 2, 298, 26);
+  add_menu(bar);
+  create_widgets();
+  window->resizable(browser1);
+  window->end();
+  window->show(argc, argv);
+  if (!command_line_file.empty()) {
+    const std::filesystem::path folder = std::filesystem::path(command_line_file).parent_path();
+    directory_ = folder.empty() ? "./" : folder.string() + "/";
+    load_station_file(command_line_file);
+  }
+  return window;
+}
