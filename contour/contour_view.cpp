@@ -1,0 +1,82 @@
+#include "contour_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvanta::contour {
+
+namespace {
+
+constexpr double kHalfShortSide = 0.6;
+constexpr double kDepthReach = 10.0;
+constexpr float kDegreesPerPixel = 0.2f;
+
+bool all_finite(const std::vector<double>& coord) {
+  return coord.size() >= 3 &&
+         std::all_of(coord.begin(), coord.begin() + 3, [](double v) { return std::isfinite(v); });
+}
+
+}  // namespace
+
+OrthoExtents ortho_extents(int w, int h) {
+  const double wd = std::max(w, 1), hd = std::max(h, 1);
+  double half_x = kHalfShortSide, half_y = kHalfShortSide;
+  if (wd > hd)
+    half_x *= wd / hd;
+  else
+    half_y *= hd / wd;
+  return {-half_x, half_x, -half_y, half_y, -kDepthReach, kDepthReach};
+}
+
+RotationStep drag_rotation(int dx, int dy) {
+  return {kDegreesPerPixel * static_cast<float>(dy), kDegreesPerPixel * static_cast<float>(dx)};
+}
+
+std::optional<Vec3> layer_vertex(const std::vector<double>& coord, bool surface, double z_scale) {
+  if (!all_finite(coord)) return std::nullopt;
+  return Vec3{coord[0], coord[1], surface ? coord[2] * z_scale : kFlatLayerHeight};
+}
+
+std::optional<Vec3> data_point_vertex(const std::vector<double>& coord, double z_scale) {
+  if (!all_finite(coord)) return std::nullopt;
+  return Vec3{coord[0], coord[1], (coord[2] - 0.5) * z_scale};
+}
+
+std::vector<LegendBand> level_legend_bands(unsigned n_levels) {
+  std::vector<LegendBand> bands;
+  if (n_levels == 0) return bands;
+  const double width = (kLegendRight - kLegendLeft) / n_levels;
+  bands.reserve(n_levels);
+  for (unsigned i = 0; i < n_levels; ++i)
+    bands.push_back({kLegendLeft + i * width, kLegendRight, kLegendBottom, kLegendTop, i});
+  return bands;
+}
+
+unsigned nearest_level(double offset, double level_step, unsigned n_levels) {
+  const double level = std::round(offset / level_step);
+  if (!(level > 0)) return 0;  // NaN included
+  return level >= n_levels ? n_levels : static_cast<unsigned>(level);
+}
+
+Evaluations evaluations_for_mode(int mode) {
+  switch (mode) {
+    case 0:
+    case 2: return {false, true};
+    case 1: return {true, false};
+    default: return {true, true};
+  }
+}
+
+std::vector<Evaluations> evaluations_for(int surface_mode, int map_mode) {
+  std::vector<Evaluations> runs{evaluations_for_mode(surface_mode)};
+  if (map_mode != surface_mode) runs.push_back(evaluations_for_mode(map_mode));
+  return runs;
+}
+
+std::optional<int> interpolation_to_run(int interp_method, int last_interp) {
+  const int method = interp_method == 0 || interp_method == 1 ? interp_method : 2;
+  if (method == last_interp) return std::nullopt;
+  return method;
+}
+
+}  // namespace orvanta::contour

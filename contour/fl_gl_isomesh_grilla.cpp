@@ -1,0 +1,104 @@
+// The cube model as a block diagram: the top and bottom face of every cube in the colour of
+// its density class, axis arrows with their labels, and the density legend.
+#include <FL/Enumerations.H>
+#include <FL/gl.h>
+
+#include <string>
+
+#include "fl_gl_isomesh.h"
+#include "gl_vertex.h"
+#include "model_view.h"
+
+namespace cv = orvanta::contour;
+
+namespace {
+
+constexpr int kLabelFontSize = 8;
+
+void gl_colour(const cv::Rgb8& c) { glColor3ub(c[0], c[1], c[2]); }
+
+void text_at(const std::string& text, double x, double y) {
+  gl_draw(text.c_str(), static_cast<float>(x), static_cast<float>(y));
+}
+
+// One face of the cube whose corners start at row `first`: four rows in polygon order.
+void draw_face(const TMatrix<double>& model, int first, const cv::ModelFrame& f,
+               float exaggeration, bool top_face) {
+  std::array<std::optional<cv::Vec3>, 4> p;
+  for (int k = 0; k < 4; ++k) {
+    const TVector<double>& row = model[first + k];
+    p[std::size_t(k)] = cv::model_vertex(row[0], row[1], row[2], f, exaggeration, top_face);
+  }
+  if (!cv::all_placed(p)) return;
+  glBegin(GL_POLYGON);
+  for (const auto& v : p) cv::gl_vertex(*v);
+  glEnd();
+}
+
+void draw_lines(const auto& points) {
+  glBegin(GL_LINES);
+  for (const cv::Vec3& v : points) cv::gl_vertex(v);
+  glEnd();
+}
+
+void draw_axes(const cv::ModelFrame& f) {
+  const double xr = f.x_max / f.scale, yr = f.y_max / f.scale, zr = f.z_max / f.scale;
+  const auto arrows = cv::axis_arrows(xr, yr, zr);
+  glColor3ub(0, 0, 0);
+  glLineWidth(1.4f);
+  draw_lines(arrows[0].shaft);
+  draw_lines(arrows[0].head);
+  text_at("leste", xr + 0.17, -0.02);
+  draw_lines(arrows[1].shaft);
+  draw_lines(arrows[1].head);
+  text_at("norte", 0.02, yr + 0.17);
+  draw_lines(arrows[2].shaft);
+  draw_lines(arrows[2].head);
+  text_at("0,0,0", -0.05, 0);
+  text_at(cv::extent_label_text(f.x_max, f.y_max), xr + 0.01, yr + 0.01);
+}
+
+// Fixed on the screen: drawn with the identity in place of the view transform.
+void draw_density_legend(const cv::ModelFrame& f) {
+  glPushMatrix();
+  glLoadIdentity();
+  const double z = 1.0;
+  for (int k = 0; k < cv::kDensityClasses; ++k) {
+    const double x0 = cv::swatch_left(k), x1 = x0 + cv::kSwatchWidth;
+    gl_colour(cv::kDensityColours[std::size_t(k)]);
+    glBegin(GL_POLYGON);
+    glVertex3d(x0, cv::kSwatchBottom, z);
+    glVertex3d(x1, cv::kSwatchBottom, z);
+    glVertex3d(x1, cv::kSwatchTop, z);
+    glVertex3d(x0, cv::kSwatchTop, z);
+    glEnd();
+  }
+  glColor3ub(0, 0, 0);
+  text_at(cv::density_tick_text(f.dens_min), -0.55, cv::kLegendTextY);
+  text_at(cv::density_max_text(f.dens_max), 0.44, cv::kLegendTextY);
+  for (int k = 1; k < cv::kDensityClasses; ++k)
+    text_at(cv::density_tick_text(cv::legend_tick_value(k, f)), cv::legend_tick_x(k),
+            cv::kLegendTextY);
+  glPopMatrix();
+}
+
+}  // namespace
+
+void fl_gl_isomesh::drawGrilla() {
+  gl_font(FL_HELVETICA_BOLD, kLabelFontSize);
+  const cv::ModelFrame f = cv::model_frame(data_shifted);
+  dens_min = f.dens_min;
+  dens_max = f.dens_max;
+  if (!f.drawable()) return;
+
+  const int rows = static_cast<int>(data_shifted.n_rows);
+  for (int first = 0; first < rows; first += int(cv::kCornersPerCube)) {
+    const auto k = cv::density_class(data_shifted[first][3], f);
+    if (!k) continue;
+    gl_colour(cv::kDensityColours[std::size_t(*k)]);
+    draw_face(data_shifted, first, f, model_exaggeration, true);
+    draw_face(data_shifted, first + 4, f, model_exaggeration, false);
+  }
+  draw_axes(f);
+  draw_density_legend(f);
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "contour_view.h"
+
+namespace cv = orvanta::contour;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(ContourView, OrthoExtentsKeepTheShorterSideAt1Point2) {
+  struct Case {
+    int w, h;
+    double half_x, half_y;
+  };
+  const Case cases[] = {
+      {400, 200, 1.2, 0.6},
+      {200, 230, 0.6, 0.69},
+      {300, 300, 0.6, 0.6},
+      {250, 0, 150.0, 0.6},  // no height: taken as one pixel, never an infinite extent
+  };
+  for (const Case& c : cases) {
+    const cv::OrthoExtents e = cv::ortho_extents(c.w, c.h);
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    EXPECT_NEAR(e.left, -c.half_x, 1e-12);
+    EXPECT_NEAR(e.right, c.half_x, 1e-12);
+    EXPECT_NEAR(e.bottom, -c.half_y, 1e-12);
+    EXPECT_NEAR(e.top, c.half_y, 1e-12);
+    EXPECT_EQ(e.near_z, -10);
+    EXPECT_EQ(e.far_z, 10);
+  }
+}
+
+TEST(ContourView, DragAddsAFifthOfADegreePerPixel) {
+  const cv::RotationStep right_down = cv::drag_rotation(10, 5);
+  EXPECT_FLOAT_EQ(right_down.rot_y, 2.0f);
+  EXPECT_FLOAT_EQ(right_down.rot_x, 1.0f);
+  const cv::RotationStep left_up = cv::drag_rotation(-15, -20);
+  EXPECT_FLOAT_EQ(left_up.rot_y, -3.0f);
+  EXPECT_FLOAT_EQ(left_up.rot_x, -4.0f);
+}
+
+TEST(ContourView, SurfaceVerticesAtTheirScaledHeightFlatOnesAtTheBottom) {
+  const std::vector<double> v{0.25, -0.125, 0.375};
+  EXPECT_EQ(*cv::layer_vertex(v, true, 1.0), (cv::Vec3{0.25, -0.125, 0.375}));
+  EXPECT_EQ(*cv::layer_vertex(v, true, 2.0), (cv::Vec3{0.25, -0.125, 0.75}));
+  EXPECT_EQ(*cv::layer_vertex(v, false, 2.0), (cv::Vec3{0.25, -0.125, -0.5}));
+  // Data points carry the value in [0, 1]; they are lowered into the heights' frame.
+  EXPECT_EQ(*cv::data_point_vertex(v, 2.0), (cv::Vec3{0.25, -0.125, -0.25}));
+}
+
+TEST(ContourView, VerticesThatAreNotNumbersHaveNoPlaceOnEitherLayer) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<double>> bad = {
+      {kNaN, 0, 0}, {0, kNaN, 0}, {0, 0, kNaN}, {0, 0, inf}, {0, 0}};
+  for (const auto& v : bad) {
+    EXPECT_FALSE(cv::layer_vertex(v, true, 1.0));
+    EXPECT_FALSE(cv::layer_vertex(v, false, 1.0));  // a flat vertex keeps its colour's height
+    EXPECT_FALSE(cv::data_point_vertex(v, 1.0));
+  }
+}
+
+TEST(ContourView, LevelLegendHasOneBandPerLevelAcrossTheBar) {
+  const auto bands = cv::level_legend_bands(40);
+  ASSERT_EQ(bands.size(), 40u);
+  for (unsigned i = 0; i < bands.size(); ++i) {
+    EXPECT_NEAR(bands[i].x0, -0.45 + 0.0225 * i, 1e-12);
+    EXPECT_EQ(bands[i].x1, 0.45);  // later bands cover the right part of earlier ones
+    EXPECT_EQ(bands[i].y0, 0.55);
+    EXPECT_EQ(bands[i].y1, 0.6);
+    EXPECT_EQ(bands[i].level, i);  // band 0 shows the lowest level's colour
+  }
+  EXPECT_TRUE(cv::level_legend_bands(0).empty());
+}
+
+// Isoline heights are z_min plus their level's offset rounded to single precision; each must
+// find its own level, as must the exact multiples the legend uses. Seeded ranges and level
+// counts: a plain truncation of offset / level_step misses a level for many of them.
+TEST(ContourView, IsolinesAndLegendBandsFindTheirOwnLevel) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> u(1e-3, 10.0);
+  int truncation_misses = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    const double z_min = -u(rng), z_max = u(rng);
+    const unsigned n = 1 + unsigned(trial % 60);
+    const double step = (z_max - z_min) / n;
+    for (unsigned k = 0; k <= n; ++k) {
+      const double height = static_cast<float>(k * step) + z_min;
+      ASSERT_EQ(cv::nearest_level(height - z_min, step, n), k) << z_min << " " << z_max << " " << n;
+      ASSERT_EQ(cv::nearest_level(k * step, step, n), k);
+      truncation_misses += std::trunc((height - z_min) / step) != k;
+    }
+  }
+  EXPECT_GT(truncation_misses, 0) << "the cases no longer show why the nearest level is needed";
+}
+
+TEST(ContourView, NearestLevelStaysInTheTable) {
+  EXPECT_EQ(cv::nearest_level(-0.3, 0.1, 4), 0u);
+  EXPECT_EQ(cv::nearest_level(0.9, 0.1, 4), 4u);
+  EXPECT_EQ(cv::nearest_level(kNaN, 0.1, 4), 0u);
+  EXPECT_EQ(cv::nearest_level(0.2, kNaN, 4), 0u);
+  EXPECT_EQ(cv::nearest_level(0.0, 0.0, 4), 0u);  // a flat grid: every level at z_min
+}
+
+TEST(ContourView, GraphCbEvaluatesWhatEachDisplayNeeds) {
+  struct Case {
+    int surface, map;
+    std::vector<std::pair<bool, bool>> runs;  // (isolines, colour map) in order
+  };
+  const Case cases[] = {
+      {1, 1, {{true, false}}},                  // one evaluation when the modes agree
+      {1, 2, {{true, false}, {false, true}}},   // isolines first, then the colour map
+      {0, 2, {{false, true}, {false, true}}},   // different modes, same evaluation: twice
+      {3, 3, {{true, true}}},
+      {7, 1, {{true, true}, {true, false}}},
+  };
+  for (const Case& c : cases) {
+    const auto runs = cv::evaluations_for(c.surface, c.map);
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.surface << " " << c.map;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      EXPECT_EQ(runs[k].contour, c.runs[k].first) << c.surface << " " << c.map << " run " << k;
+      EXPECT_EQ(runs[k].colour_map, c.runs[k].second) << c.surface << " " << c.map;
+    }
+  }
+}
+
+TEST(ContourView, InterpolatesOnlyWhenTheGridHoldsAnotherMethod) {
+  EXPECT_EQ(cv::interpolation_to_run(2, 3), 2);  // nothing interpolated yet
+  EXPECT_EQ(cv::interpolation_to_run(5, 3), 2);  // any other method is linear
+  EXPECT_EQ(cv::interpolation_to_run(0, 2), 0);
+  EXPECT_EQ(cv::interpolation_to_run(1, 0), 1);
+  EXPECT_FALSE(cv::interpolation_to_run(2, 2));
+  EXPECT_FALSE(cv::interpolation_to_run(9, 2));
+  EXPECT_FALSE(cv::interpolation_to_run(0, 0));
+}
+
+}  // namespace
