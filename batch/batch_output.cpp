@@ -1,12 +1,10 @@
 #include "batch_output.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <system_error>
+
+#include "pending_file.h"
 
 namespace orvanta::batch {
 
@@ -33,41 +31,7 @@ std::string cube_line(int parameter, double x, double y, double depth, double de
 
 namespace {
 
-// A file written next to its final name and moved over it once complete.
-class PendingFile {
- public:
-  // The process number keeps two runs in one folder from writing the same temporary file.
-  explicit PendingFile(std::filesystem::path target)
-      : target_(std::move(target)),
-        temporary_(target_.string() + ".tmp-" + std::to_string(::getpid())),
-        out_(temporary_, std::ios::trunc) {}
-  ~PendingFile() {
-    if (!temporary_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary_, ignored);
-    }
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-
-  std::ofstream& stream() { return out_; }
-  bool written() {
-    out_.close();
-    return !out_.fail();
-  }
-  bool commit() {
-    std::error_code ec;
-    std::filesystem::rename(temporary_, target_, ec);
-    if (ec) return false;
-    temporary_.clear();
-    return true;
-  }
-  const std::filesystem::path& target() const { return target_; }
-
- private:
-  std::filesystem::path target_, temporary_;
-  std::ofstream out_;
-};
+using common::PendingFile;
 
 std::string failure(const PendingFile& f) {
   return "não foi possível gravar \"" + f.target().string() + "\"";

@@ -28,13 +28,11 @@ std::string formatted(const char* format, Args... args) {
   return line;
 }
 
-unsigned long long megabytes(std::uint64_t bytes) {
-  return (bytes + (1u << 20) - 1) >> 20;
-}
+double megabytes(std::uint64_t bytes) { return double(bytes) / double(1u << 20); }
 
 std::string memory_refusal(std::uint64_t nd, std::uint64_t nc, std::uint64_t available) {
-  return formatted("memoria insuficiente: %llu estaciones y %llu cubos necesitan %llu MB, "
-                   "hay %llu MB libres",
+  return formatted("memoria insuficiente: %llu estaciones y %llu cubos necesitan %.1f MB, "
+                   "hay %.1f MB libres",
                    static_cast<unsigned long long>(nd), static_cast<unsigned long long>(nc),
                    megabytes(inversion_memory_need(nd, nc)), megabytes(available));
 }
