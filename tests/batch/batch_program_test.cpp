@@ -9,25 +9,16 @@
 #include <vector>
 
 #include "batch_output.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using orvanta::batch::run_batch_program;
+using orvanta::test::file_text;
+using orvanta::test::lines_of;
 
 const std::string kFixture = ORVANTA_FIXTURES "/batch/four_stations.xyz";
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string file_text(const fs::path& p) {
-  std::ifstream in(p);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct ProgramRun {
   int status;

@@ -7,23 +7,12 @@
 
 #include "batch_inversion.h"
 #include "prism_kernel.h"
+#include "test_support.h"
 
 namespace {
 
 using namespace orvanta::batch;
-
-double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-  double ma = 0, mb = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
-  ma /= double(a.size()), mb /= double(b.size());
-  double ab = 0, aa = 0, bb = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    ab += (a[i] - ma) * (b[i] - mb);
-    aa += (a[i] - ma) * (a[i] - ma);
-    bb += (b[i] - mb) * (b[i] - mb);
-  }
-  return ab / std::sqrt(aa * bb);
-}
+using orvanta::test::correlation;
 
 TEST(BatchRoundTrip, MisfitFallsAndDensitiesCorrelateWithTheTrueModel) {
   const auto& g = kBatchGrid;

@@ -13,12 +13,15 @@
 #include "inversion_steps.h"
 #include "inversion_test_support.h"
 #include "prism_kernel.h"
+#include "test_support.h"
 
 namespace {
 
 using namespace orvanta::gui;
 using namespace orvanta::gui::testing_support;
 using orvanta::prism::CubeGrid;
+using orvanta::test::correlation;
+using orvanta::test::lines_of;
 
 const CubeGrid kDefaultGrid{0, 0, 0, 5, 5, 5, 10, 10, 2};
 constexpr double kZs = -0.0002;
@@ -32,30 +35,10 @@ double kernel(const TMatrix<double>& d, int s, const CubeGrid& g, std::size_t c)
                              g.y_at(l + 1), g.x_at(m + 1), g.z_at(k + 1));
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::string printed(float value) {
   char text[32];
   std::snprintf(text, sizeof text, "%f", double(value));
   return text;
-}
-
-double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-  double ma = 0, mb = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
-  ma /= double(a.size()), mb /= double(b.size());
-  double ab = 0, aa = 0, bb = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    ab += (a[i] - ma) * (b[i] - mb);
-    aa += (a[i] - ma) * (a[i] - ma);
-    bb += (b[i] - mb) * (b[i] - mb);
-  }
-  return ab / std::sqrt(aa * bb);
 }
 
 TEST(InversionSteps, RelaxationFactorFromTheIterationCount) {

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "inversion_test_support.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace orvanta::gui;
 using namespace orvanta::gui::testing_support;
+using orvanta::test::file_text;
+using orvanta::test::lines_of;
 
 // The cubes of an inversion on the controls' default grid.
 std::vector<CubeCorners> default_model() {
@@ -27,18 +30,6 @@ std::vector<CubeCorners> default_model() {
   EXPECT_EQ(run.outcome.refusal, "");
   Mod.resize(std::size_t(nc));
   return Mod;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string file_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 TEST(ModelFile, DefaultGridLayout) {
