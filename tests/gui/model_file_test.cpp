@@ -70,7 +70,11 @@ TEST(ModelFile, DensityRangeIncludesZero) {
   const struct {
     std::vector<float> densities;
     double lo, hi;
-  } cases[] = {{{-3.5f, -1.25f}, -3.5, 0.0}, {{2.0f, 7.75f}, 0.0, 7.75}, {{-2.0f, 9.0f}, -2.0, 9.0}};
+  } cases[] = {
+      {{-3.5f, -1.25f}, -3.5, 0.0},  // all negative: the maximum is 0
+      {{2.0f, 7.75f}, 0.0, 7.75},    // all positive: the minimum is 0
+      {{-2.0f, 9.0f}, -2.0, 9.0},
+  };
   for (const auto& c : cases) {
     std::vector<CubeCorners> cubes(c.densities.size());
     for (std::size_t i = 0; i < cubes.size(); ++i) cubes[i][0][3] = c.densities[i];
