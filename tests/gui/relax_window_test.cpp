@@ -1,0 +1,263 @@
+// The desktop program in a real window: menus picked, controls changed and files read as a
+// person would, then the log, the standard output, the snapshot file and the help dialog read
+// back. Each test runs in a process of its own (ctest), since the program's state is global.
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "orvanta_relax.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFixtures = ORVANTA_FIXTURES "/gui/";
+const std::string kSample = ORVANTA_SOURCE_DIR "/data/sample_survey.xyz";
+
+struct Bitmap {
+  int w = 0, h = 0;
+  std::vector<unsigned char> bytes;  // the whole file
+  // Red, green and blue of pixel (x, y), y counted from the top as on the screen.
+  std::array<int, 3> rgb(int x, int y) const {
+    const std::size_t row = (3 * std::size_t(w) + 3) / 4 * 4;
+    const std::size_t at = 54 + std::size_t(h - 1 - y) * row + 3 * std::size_t(x);
+    return {bytes[at + 2], bytes[at + 1], bytes[at]};
+  }
+};
+
+Bitmap read_bitmap(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  Bitmap b;
+  b.bytes.assign(std::istreambuf_iterator<char>(in), {});
+  if (b.bytes.size() >= 54) {
+    b.w = b.bytes[18] | b.bytes[19] << 8;
+    b.h = b.bytes[22] | b.bytes[23] << 8;
+  }
+  return b;
+}
+
+// Pixels of a strong colour: the palette's, not the greys of the window and its background.
+int coloured_pixels(const Bitmap& b) {
+  int n = 0;
+  for (int y = 0; y < b.h; ++y)
+    for (int x = 0; x < b.w; ++x) {
+      const auto c = b.rgb(x, y);
+      const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+      n += hi - lo > 100;
+    }
+  return n;
+}
+
+class RelaxWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY"))
+      GTEST_SKIP() << "no X display: scripts/test runs these tests under its own Xvfb";
+    folder_ = fs::path(testing::TempDir()) /
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    fs::current_path(folder_);
+    setenv("HOME", folder_.c_str(), 1);  // the toolkit's settings go here, not to the user's
+  }
+
+  void start(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), "orvanta_relax");
+    argv_ = args;
+    for (auto& a : argv_) pointers_.push_back(a.data());
+    window_ = create_main_window(int(pointers_.size()), pointers_.data());
+    settle();
+  }
+
+  // Lets the window draw what was asked of it.
+  static void settle() {
+    for (int i = 0; i < 20; ++i) Fl::wait(0.02);
+  }
+
+  Fl_Menu_Bar* menu() const { return static_cast<Fl_Menu_Bar*>(window_->child(0)); }
+
+  void pick(const char* path) {
+    const Fl_Menu_Item* item = menu()->find_item(path);
+    ASSERT_NE(item, nullptr) << path;
+    menu()->picked(item);
+    settle();
+  }
+
+  std::vector<std::string> log() const {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= browser1->size(); ++i) lines.emplace_back(browser1->text(i));
+    return lines;
+  }
+
+  Bitmap snapshot() {
+    pick("&Modelo/&Imprime");
+    return read_bitmap(folder_ / "modelo.bmp");
+  }
+
+  fs::path folder_;
+  Fl_Double_Window* window_ = nullptr;
+  std::vector<std::string> argv_;
+  std::vector<char*> pointers_;
+};
+
+TEST_F(RelaxWindow, StartsWithItsMenusAndControls) {
+  start();
+  EXPECT_EQ(window_->w(), 800);
+  EXPECT_EQ(window_->h(), 500);
+  EXPECT_STREQ(window_->label(), "Orvanta");
+  std::vector<std::string> menus;
+  for (const Fl_Menu_Item* m = menu()->menu(); m && m->label(); m = m->next()) menus.push_back(m->label());
+  EXPECT_EQ(menus, (std::vector<std::string>{"&Arquivo", "&Programa", "&Ajuda", "&Modelo"}));
+  EXPECT_FALSE(_btt_grp->active());
+  EXPECT_EQ(std::vector<double>({ps->value(), dx->value(), dy->value(), dz->value(), ro->value(),
+                                 exa->value()}),
+            std::vector<double>({5, 10, 10, 2, 40, 1.0}));
+  EXPECT_EQ(std::vector<double>({gx->value(), gy->value(), lv->value()}),
+            std::vector<double>({100, 100, 40}));
+  EXPECT_TRUE(log().empty());
+  const auto shortcut = [this](const char* path) { return menu()->find_item(path)->shortcut(); };
+  EXPECT_EQ(shortcut("&Arquivo/&Abrir"), FL_CTRL + 'o');
+  EXPECT_EQ(shortcut("&Modelo/&Imprime"), FL_CTRL + 'r');
+  EXPECT_EQ(shortcut("&Ajuda/Google"), 0);
+}
+
+TEST_F(RelaxWindow, StationFileOnTheCommandLineIsLoadedAndLogged) {
+  testing::internal::CaptureStdout();
+  start({kFixtures + "two_stations.xyz"});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "datos leidos=2\n");
+  EXPECT_EQ(log(), (std::vector<std::string>{
+                       "@C4@s@i@b Nº de datos leidos del archivo de entrada: 2\n",
+                       "@C4@s@i@b Longitudes minima y maxima en el mapa",
+                       "@C4@s@i@b -45.100000     -45.000000\n",
+                       "@C4@s@i@b Latitudes minima y maxima en el mapa",
+                       "@C4@s@i@b -23.500000     -23.400000\n"}));
+  EXPECT_EQ(numero, 2);
+  EXPECT_EQ(e.n_rows, 2u);
+  EXPECT_EQ(directory_, kFixtures);
+}
+
+// The field map appears in the plot, and the snapshot file shows what the user saw.
+TEST_F(RelaxWindow, PlotDrawsTheFieldMapAndTheSnapshotShowsIt) {
+  start({kSample});
+  const Bitmap before = snapshot();
+  ASSERT_EQ(before.bytes.size(), 138054u);
+  EXPECT_EQ(coloured_pixels(before), 0);
+
+  pick("&Arquivo/&Plotar");
+  EXPECT_TRUE(ct3->data_ready);
+  const Bitmap after = snapshot();
+  ASSERT_EQ(after.w, 200);
+  ASSERT_EQ(after.h, 230);
+  EXPECT_GT(coloured_pixels(after), 500);
+  // The level legend runs from blue on the left to red on the right, near the top.
+  bool blue = false, red = false;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 0; y < 60; ++y) {
+      const auto c = after.rgb(x, y);
+      blue |= c[2] > 200 && c[0] < 60 && c[1] < 60;
+      red |= c[0] > 200 && c[1] < 60 && c[2] < 60;
+    }
+  EXPECT_TRUE(blue && red);
+  fs::create_directories(ORVANTA_ARTEFACTS);
+  fs::copy_file(folder_ / "modelo.bmp", fs::path(ORVANTA_ARTEFACTS) / "field_map.bmp",
+                fs::copy_options::overwrite_existing);
+
+  // Two snapshots of an unchanged screen are the same file.
+  EXPECT_EQ(snapshot().bytes, after.bytes);
+}
+
+TEST_F(RelaxWindow, GridChangeTakesEffectAtTheNextPlot) {
+  start({kFixtures + "four_corners.xyz"});
+  pick("&Arquivo/&Plotar");
+  EXPECT_EQ(ct3->grid_cells.polys.size(), 100u * 100u);
+  gx->value(20);
+  gx->do_callback();
+  EXPECT_EQ(ct3->grid_nx, 20u);
+  EXPECT_EQ(ct3->last_interp, 3);
+  EXPECT_EQ(ct3->grid_cells.polys.size(), 100u * 100u);  // nothing changes before the plot
+  pick("&Arquivo/&Plotar");
+  EXPECT_DOUBLE_EQ(ct3->step_x, 1.0 / 20);
+  // A far corner computed as near corner plus a step may round just outside the survey.
+  const std::size_t cells = ct3->grid_cells.polys.size() + ct3->edge_cell_mesh.tris.size();
+  EXPECT_GE(cells, 19u * 100u);
+  EXPECT_LE(cells, 20u * 100u);
+}
+
+// Every bad input gives one red line and leaves the program running with the data it had.
+TEST_F(RelaxWindow, BadInputIsReportedInRedAndChangesNothing) {
+  start();
+  pick("&Arquivo/&Plotar");
+  ASSERT_EQ(log().size(), 1u);
+  EXPECT_EQ(log().back(),
+            "@C1@s@i@b No hay datos: abra un archivo de estaciones (Arquivo/Abrir) antes de plotar");
+
+  load_station_file(kFixtures + "two_stations.xyz");
+  const std::size_t good = log().size();
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: the file does not exist
+    const char* line;
+  };
+  const Case cases[] = {
+      {"missing.xyz", nullptr, "No se pudo abrir el archivo "},
+      {"empty.xyz", "", "no tiene datos"},
+      {"comments.xyz", "# only\n# comments\n", "no tiene datos"},
+      {"two_columns.xyz", "1 2\n3 4\n", "necesita tres columnas: x, y y valor"},
+      {"bad_number.xyz", "1 2 3\n4 5 6\n7 8 9x\n", "linea 3: \"9x\" no es un numero"},
+  };
+  for (const auto& c : cases) {
+    const fs::path p = folder_ / c.name;
+    if (c.text) std::ofstream(p) << c.text;
+    load_station_file(p.string());
+    ASSERT_FALSE(log().empty());
+    const std::string last = log().back();
+    EXPECT_EQ(last.rfind("@C1@s@i@b ", 0), 0u) << last;
+    EXPECT_NE(last.find(c.line), std::string::npos) << last;
+    EXPECT_NE(last.find(c.name), std::string::npos) << last;
+    EXPECT_EQ(numero, 2) << c.name;
+    EXPECT_EQ(d.n_rows, 2u) << c.name;
+  }
+  EXPECT_EQ(log().size(), good + std::size(cases));
+  pick("&Arquivo/&Plotar");  // the earlier stations still draw
+  EXPECT_TRUE(ct3->data_ready);
+
+  // Stations with one value everywhere have no map to draw.
+  const fs::path flat = folder_ / "flat.xyz";
+  std::ofstream(flat) << "0 0 5\n1 0 5\n0 1 5\n";
+  load_station_file(flat.string());
+  pick("&Arquivo/&Plotar");
+  EXPECT_NE(log().back().find("son todos iguales"), std::string::npos) << log().back();
+
+  // The snapshot cannot be written where a folder has its name.
+  fs::create_directory(folder_ / "modelo.bmp");
+  pick("&Modelo/&Imprime");
+  EXPECT_EQ(log().back(), "@C1@s@i@b No se pudo grabar modelo.bmp");
+}
+
+TEST_F(RelaxWindow, ManualOpensInAHelpDialog) {
+  fs::current_path(ORVANTA_SOURCE_DIR);  // the pages lie in ./documentation
+  start();
+  pick("&Ajuda/Manual");
+  ASSERT_NE(manual, nullptr);
+  EXPECT_TRUE(manual->visible());
+  EXPECT_NE(std::string(manual->value()).find("Orvanta: manual"), std::string::npos);
+  Fl_Help_Dialog* first = manual;
+  pick("&Ajuda/Manual");
+  EXPECT_NE(manual, first);  // every pick opens a further dialog
+  pick("&Programa/&Autores");
+  ASSERT_NE(escribas, nullptr);
+  EXPECT_NE(std::string(escribas->value()).find("Plouff"), std::string::npos);
+}
+
+}  // namespace
