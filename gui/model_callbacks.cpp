@@ -1,13 +1,94 @@
-// The model menu and the model view's controls, until the inversion is in place.
+// "&Modelo/&Inversão", "&Modelo/&Desenho" and the model view's zoom and pan.
+#include <FL/Fl_Valuator.H>
+
+#include <cstdio>
+#include <optional>
+#include <span>
+
+#include "inversion_engine.h"
+#include "model_file.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
 
-void inversion_callback(Fl_Widget*, void*) {
-  log_error(" La inversion todavia no esta disponible en este programa");
+namespace {
+
+int truncated(Fl_Spinner* s) { return static_cast<int>(s->value()); }
+
+std::span<const orvanta::gui::CubeCorners> model() {
+  return {Mod.data(), static_cast<std::size_t>(mo)};
 }
 
-void modCallback(Fl_Widget*, void*) { log_error(" No hay modelo: haga primero una inversion"); }
+// Hands the cube model to the model view as a block diagram seen from 65 degrees about x and
+// 20 about y; the exaggeration changes only when one is given.
+void show_model(std::optional<float> exaggeration) {
+  dom = orvanta::gui::model_view_matrix(model());
+  ct5->show_palette = false;
+  ct5->set_input_data(dom);
+  ct5->show_model = true;
+  ct5->show_map = false;
+  ct5->show_surface = false;
+  ct5->rot_x = 65;
+  ct5->rot_y = 20;
+  if (exaggeration) ct5->model_exaggeration = *exaggeration;
+  ct5->last_interp = 3;
+  ct5->graph_cb();
+  ct5->redraw();
+}
 
-void zo_callback(Fl_Widget*, void*) {}
-void cb_xpan(Fl_Widget*, void*) {}
-void cb_ypan(Fl_Widget*, void*) {}
+void log_model_file_and_range() {
+  const std::string failure = orvanta::gui::write_model_file("modelo.txt", model());
+  if (!failure.empty()) log_error(" " + failure);
+  const auto range = orvanta::gui::density_range(model());
+  log_line(format_text("%s valores minimo y maximo de densidades en el modelo:", kInfo));
+  log_line(format_text("%s %f     %f\n", kInfo, range.lo, range.hi));
+  log_scroll();
+}
+
+}  // namespace
+
+void inversion_callback(Fl_Widget*, void*) {
+  abci = truncated(dx), orde = truncated(dy), prof = truncated(dz);
+  dist = truncated(ps), iter = truncated(ro);
+  alts = -alt->value();
+  if (abci == 0 || orde == 0 || prof == 0 || dist == 0 || iter == 0) {
+    log_error(" no hay grilla para modelo \n");
+    return;
+  }
+  const orvanta::gui::InversionRequest request{numero, abci, orde, prof, dist, iter, alts};
+  const auto outcome = orvanta::gui::invierte(d, request, Mod, mo, Ggm);
+  if (!outcome.refusal.empty()) {
+    log_error(" " + outcome.refusal);
+    return;
+  }
+  log_line(format_text("%s valor de error es: %f\n", kInfo, double(outcome.error)));
+  log_line(format_text("%s  elementos en grilla: %i\n", kInfo, mo));
+  log_scroll();
+
+  for (int r = 0; r < numero; ++r) e[r][2] = Ggm[r][0];
+  ct4->set_input_data(e);
+  ct4->last_interp = 3;
+  _btt_grp->activate();
+
+  log_model_file_and_range();
+  show_model(std::nullopt);
+}
+
+void modCallback(Fl_Widget*, void*) { show_model(static_cast<float>(exa->value())); }
+
+void zo_callback(Fl_Widget* w, void*) {
+  const double value = static_cast<Fl_Valuator*>(w)->value();
+  std::printf("%g     \r", value);
+  std::fflush(stdout);
+  ct5->zoom = static_cast<float>(value);
+  ct5->redraw();
+}
+
+void cb_xpan(Fl_Widget* w, void*) {
+  ct5->pan_x = static_cast<float>(static_cast<Fl_Valuator*>(w)->value());
+  ct5->redraw();
+}
+
+void cb_ypan(Fl_Widget* w, void*) {
+  ct5->pan_y = static_cast<float>(static_cast<Fl_Valuator*>(w)->value());
+  ct5->redraw();
+}

@@ -23,6 +23,12 @@ Fl_Help_Dialog *manual = nullptr, *escribas = nullptr;
 TMatrix<double> d;
 TMatrix<double> e;
 int numero = 0;
+TMatrix<double> Ggm;
+TMatrix<double> dom;
+std::array<orvanta::gui::CubeCorners, orvanta::gui::kModelCapacity> Mod{};
+int mo = 0;
+int abci = 0, orde = 0, prof = 0, dist = 0, iter = 0;
+double alts = 0;
 std::string file_;
 std::string directory_ = "./";
 

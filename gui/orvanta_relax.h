@@ -11,8 +11,10 @@
 #include <FL/Fl_Value_Input.H>
 #include <FL/Fl_Widget.H>
 
+#include <array>
 #include <string>
 
+#include "cube_model.h"
 #include "fl_gl_isomesh.h"
 #include "tmatrix.h"
 
@@ -31,6 +33,13 @@ extern Fl_Help_Dialog *manual, *escribas;
 extern TMatrix<double> d;  // the loaded stations: x, y, value per row
 extern TMatrix<double> e;  // copy of d; the inversion puts the computed field in column 2
 extern int numero;         // rows of d
+extern TMatrix<double> Ggm;  // the field of the last model at the stations
+extern TMatrix<double> dom;  // the model view's input: 8 corner rows per cube
+extern std::array<orvanta::gui::CubeCorners, orvanta::gui::kModelCapacity> Mod;
+extern int mo;  // cubes of the last inversion
+// The grid and iterations of the last inversion, and its station depth (minus the height).
+extern int abci, orde, prof, dist, iter;
+extern double alts;
 extern std::string file_;       // the current station file
 extern std::string directory_;  // where the file chooser opens
 

@@ -1,115 +1,8 @@
-// The desktop program in a real window: menus picked, controls changed and files read as a
-// person would, then the log, the standard output, the snapshot file and the help dialog read
-// back. Each test runs in a process of its own (ctest), since the program's state is global.
-#include <FL/Fl.H>
-#include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Menu_Bar.H>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
-#include "orvanta_relax.h"
+#include "relax_window_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kFixtures = ORVANTA_FIXTURES "/gui/";
-const std::string kSample = ORVANTA_SOURCE_DIR "/data/sample_survey.xyz";
-
-struct Bitmap {
-  int w = 0, h = 0;
-  std::vector<unsigned char> bytes;  // the whole file
-  // Red, green and blue of pixel (x, y), y counted from the top as on the screen.
-  std::array<int, 3> rgb(int x, int y) const {
-    const std::size_t row = (3 * std::size_t(w) + 3) / 4 * 4;
-    const std::size_t at = 54 + std::size_t(h - 1 - y) * row + 3 * std::size_t(x);
-    return {bytes[at + 2], bytes[at + 1], bytes[at]};
-  }
-};
-
-Bitmap read_bitmap(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  Bitmap b;
-  b.bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (b.bytes.size() >= 54) {
-    b.w = b.bytes[18] | b.bytes[19] << 8;
-    b.h = b.bytes[22] | b.bytes[23] << 8;
-  }
-  return b;
-}
-
-// Pixels of a strong colour: the palette's, not the greys of the window and its background.
-int coloured_pixels(const Bitmap& b) {
-  int n = 0;
-  for (int y = 0; y < b.h; ++y)
-    for (int x = 0; x < b.w; ++x) {
-      const auto c = b.rgb(x, y);
-      const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
-      n += hi - lo > 100;
-    }
-  return n;
-}
-
-class RelaxWindow : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY"))
-      GTEST_SKIP() << "no X display: scripts/test runs these tests under its own Xvfb";
-    folder_ = fs::path(testing::TempDir()) /
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::current_path(folder_);
-    setenv("HOME", folder_.c_str(), 1);  // the toolkit's settings go here, not to the user's
-  }
-
-  void start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), "orvanta_relax");
-    argv_ = args;
-    for (auto& a : argv_) pointers_.push_back(a.data());
-    window_ = create_main_window(int(pointers_.size()), pointers_.data());
-    settle();
-  }
-
-  // Lets the window draw what was asked of it.
-  static void settle() {
-    for (int i = 0; i < 20; ++i) Fl::wait(0.02);
-  }
-
-  Fl_Menu_Bar* menu() const { return static_cast<Fl_Menu_Bar*>(window_->child(0)); }
-
-  void pick(const char* path) {
-    const Fl_Menu_Item* item = menu()->find_item(path);
-    ASSERT_NE(item, nullptr) << path;
-    menu()->picked(item);
-    settle();
-  }
-
-  std::vector<std::string> log() const {
-    std::vector<std::string> lines;
-    for (int i = 1; i <= browser1->size(); ++i) lines.emplace_back(browser1->text(i));
-    return lines;
-  }
-
-  Bitmap snapshot() {
-    pick("&Modelo/&Imprime");
-    return read_bitmap(folder_ / "modelo.bmp");
-  }
-
-  fs::path folder_;
-  Fl_Double_Window* window_ = nullptr;
-  std::vector<std::string> argv_;
-  std::vector<char*> pointers_;
-};
+using namespace relax_test;
 
 TEST_F(RelaxWindow, StartsWithItsMenusAndControls) {
   start();
@@ -164,7 +57,7 @@ TEST_F(RelaxWindow, PlotDrawsTheFieldMapAndTheSnapshotShowsIt) {
   bool blue = false, red = false;
   for (int x = 0; x < 200; ++x)
     for (int y = 0; y < 60; ++y) {
-      const auto c = after.rgb(x, y);
+      const auto c = after.at(x, y);
       blue |= c[2] > 200 && c[0] < 60 && c[1] < 60;
       red |= c[0] > 200 && c[1] < 60 && c[2] < 60;
     }

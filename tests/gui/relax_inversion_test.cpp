@@ -1,0 +1,115 @@
+// An inversion from the menu, the fitted map, and the model view's controls.
+#include "relax_window_fixture.h"
+
+#include <FL/Fl_Dial.H>
+
+namespace {
+
+using namespace relax_test;
+
+std::vector<std::string> file_lines(const fs::path& p) {
+  std::ifstream in(p);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The places of the fitted-data plot and of the model view in the main window.
+constexpr int kFittedX = 5, kFittedY = 267, kViewX = 302, kViewY = 2, kViewW = 496, kViewH = 380;
+
+TEST_F(RelaxWindow, InversionLogsWritesTheModelAndShowsIt) {
+  start({kSample});
+  pick("&Arquivo/&Plotar");
+  const Picture empty_view = capture(kViewX, kViewY, kViewW, kViewH);
+  EXPECT_EQ(coloured_pixels(empty_view), 0);
+
+  testing::internal::CaptureStdout();
+  const std::size_t before = log().size();
+  pick("&Modelo/&Inversão");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " elementos=200\n");
+
+  const auto lines = log();
+  ASSERT_EQ(lines.size(), before + 4);
+  EXPECT_EQ(lines[before].rfind("@C4@s@i@b valor de error es: ", 0), 0u) << lines[before];
+  EXPECT_EQ(lines[before + 1], "@C4@s@i@b  elementos en grilla: 200\n");
+  EXPECT_EQ(lines[before + 2], "@C4@s@i@b valores minimo y maximo de densidades en el modelo:");
+  EXPECT_EQ(lines[before + 3].rfind("@C4@s@i@b ", 0), 0u);
+  EXPECT_EQ(mo, 200);
+  EXPECT_TRUE(_btt_grp->active());
+
+  const auto model = file_lines(folder_ / "modelo.txt");
+  ASSERT_EQ(model.size(), 402u);
+  EXPECT_EQ(model[0], " numero de cubos en modelo: 200");
+  EXPECT_EQ(model[1].size(), 143u);
+  EXPECT_EQ(model[201], " densidades ");
+  EXPECT_EQ(dom.n_rows, 1600u);
+
+  // The block diagram shows cube colours; the fitted map waits for "Ajuste".
+  const Picture view = capture(kViewX, kViewY, kViewW, kViewH);
+  EXPECT_GT(coloured_pixels(view), 2000);
+  EXPECT_EQ(coloured_pixels(capture(kFittedX, kFittedY, 200, 230)), 0);
+  _btt_grp->do_callback();
+  EXPECT_GT(coloured_pixels(capture(kFittedX, kFittedY, 200, 230)), 500);
+  EXPECT_EQ(e.n_rows, std::size_t(numero));
+  EXPECT_EQ(e[0][2], Ggm[0][0]);
+
+  fs::create_directories(ORVANTA_ARTEFACTS);
+  std::ofstream shot(fs::path(ORVANTA_ARTEFACTS) / "model_view.ppm", std::ios::binary);
+  shot << "P6\n" << view.w << ' ' << view.h << "\n255\n";
+  shot.write(reinterpret_cast<const char*>(view.rgb.data()), std::streamsize(view.rgb.size()));
+}
+
+TEST_F(RelaxWindow, ModelViewControlsChangeThePicture) {
+  start({kSample});
+  pick("&Modelo/&Inversão");
+  ct5->rot_x = 10;  // as a drag would leave it
+  pick("&Modelo/&Desenho");
+  EXPECT_EQ(ct5->rot_x, 65.0f);
+  EXPECT_EQ(ct5->rot_y, 20.0f);
+  const Picture plain = capture(kViewX, kViewY, kViewW, kViewH);
+
+  exa->value(2.5);
+  pick("&Modelo/&Desenho");
+  EXPECT_FLOAT_EQ(ct5->model_exaggeration, 2.5f);
+  const Picture exaggerated = capture(kViewX, kViewY, kViewW, kViewH);
+  EXPECT_FALSE(exaggerated == plain);
+
+  testing::internal::CaptureStdout();
+  zoo->value(1.5);
+  zoo->do_callback();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "1.5     \r");
+  EXPECT_FLOAT_EQ(ct5->zoom, 1.5f);
+  EXPECT_FALSE(capture(kViewX, kViewY, kViewW, kViewH) == exaggerated);
+}
+
+TEST_F(RelaxWindow, InversionRefusalsLeaveARedLineAndTheProgramRunning) {
+  start();
+  pick("&Modelo/&Desenho");  // no model yet: an empty view, nothing fails
+  EXPECT_EQ(dom.n_rows, 0u);
+
+  pick("&Modelo/&Inversão");
+  EXPECT_EQ(log().back().rfind("@C1@s@i@b ", 0), 0u) << log().back();
+  EXPECT_NE(log().back().find("no hay datos"), std::string::npos) << log().back();
+  EXPECT_FALSE(_btt_grp->active());
+
+  load_station_file(kSample);
+  dx->value(500), dy->value(500), dz->value(20);
+  pick("&Modelo/&Inversão");
+  EXPECT_NE(log().back().find("5000000"), std::string::npos) << log().back();
+  EXPECT_NE(log().back().find("10000"), std::string::npos) << log().back();
+  EXPECT_EQ(mo, 0);
+  EXPECT_FALSE(fs::exists(folder_ / "modelo.txt"));
+
+  // A model file that cannot be written is reported; the model still reaches the view.
+  dx->value(10), dy->value(10), dz->value(2);
+  fs::create_directory(folder_ / "modelo.txt");
+  pick("&Modelo/&Inversão");
+  EXPECT_EQ(mo, 200);
+  bool reported = false;
+  for (const auto& line : log()) reported |= line.rfind("@C1@s@i@b ", 0) == 0 &&
+                                            line.find("modelo.txt") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(dom.n_rows, 1600u);
+}
+
+}  // namespace
