@@ -76,7 +76,10 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
   void drawData();
   void drawBox();
   void drawGridPoints();
+  // Band k of the level legend shows the colour of isoline level k.
   void drawPalette();
+  // The cube model held in data_shifted (layout in model_view.h). A model without extent
+  // draws nothing, legend included; a cube whose density is not a number is left out.
   void drawGrilla();
 
  private:

@@ -60,7 +60,7 @@ TEST(ContourView, VerticesThatAreNotNumbersHaveNoPlaceOnEitherLayer) {
       {kNaN, 0, 0}, {0, kNaN, 0}, {0, 0, kNaN}, {0, 0, inf}, {0, 0}};
   for (const auto& v : bad) {
     EXPECT_FALSE(cv::layer_vertex(v, true, 1.0));
-    EXPECT_FALSE(cv::layer_vertex(v, false, 1.0));  // a flat vertex keeps its colour's height
+    EXPECT_FALSE(cv::layer_vertex(v, false, 1.0));  // its height would still pick a colour
     EXPECT_FALSE(cv::data_point_vertex(v, 1.0));
   }
 }
