@@ -11,8 +11,11 @@ namespace {
 
 using orvanta::gui::read_xyz_file;
 
+// A file of the running test's own: ctest runs the tests of this program side by side.
 std::string write_temp(const std::string& text) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "stations.xyz";
+  const auto path = std::filesystem::path(testing::TempDir()) /
+                    (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                     ".xyz");
   std::ofstream(path, std::ios::binary) << text;
   return path.string();
 }
