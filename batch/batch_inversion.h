@@ -13,7 +13,7 @@
 namespace orvanta::batch {
 
 inline constexpr int kIterations = 40;
-inline constexpr double kStartDensity = 200.0;     // kg/m^3, every cube
+inline constexpr double kStartDensity = 200.0;  // kg/m^3, every cube
 inline constexpr double kRegularisationWeight = 0.002;
 // Stations sit 0.4 m above the ground, a value kept in single precision.
 inline constexpr double kStationDepth = -static_cast<double>(0.0004f);

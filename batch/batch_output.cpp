@@ -43,8 +43,8 @@ std::string write_results(const std::filesystem::path& folder,
                           std::span<const Observation> stations, const BatchResult& result) {
   PendingFile field(folder / "sale_teorica.xyz");
   for (std::size_t i = 0; i < stations.size(); ++i)
-    field.stream() << ' ' << free_number(stations[i].x) << ' ' << free_number(stations[i].y)
-                   << ' ' << free_number(result.field[i]) << '\n';
+    field.stream() << ' ' << free_number(stations[i].x) << ' ' << free_number(stations[i].y) << ' '
+                   << free_number(result.field[i]) << '\n';
   if (!field.written()) return failure(field);
 
   PendingFile cubes(folder / "cubos.xyz");

@@ -17,7 +17,8 @@ bool is_separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r
 // along with E, since station files written by Fortran programs use them.
 std::optional<double> parse_number(std::string_view token) {
   std::string text(token);
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == 'd' || c == 'D'; }, 'e');
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == 'd' || c == 'D'; }, 'e');
   const char* begin = text.c_str();
   char* end = nullptr;
   errno = 0;
@@ -49,7 +50,8 @@ ObservationFile read_observations(const std::filesystem::path& path) {
       const auto number = parse_number(token);
       if (!number) {
         result.error = path.string() + ":" + std::to_string(line_number) + ": \"" +
-                       std::string(token) + "\" não é um número (esperam-se x, y e valor por estação)";
+                       std::string(token) +
+                       "\" não é um número (esperam-se x, y e valor por estação)";
         return result;
       }
       pending[have++] = *number;

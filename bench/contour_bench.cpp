@@ -44,9 +44,7 @@ fl_isomesh& prepared(long n) {
   return c;
 }
 
-void report(benchmark::State& state) {
-  state.counters["stations"] = double(state.range(0));
-}
+void report(benchmark::State& state) { state.counters["stations"] = double(state.range(0)); }
 
 void Triangulation(benchmark::State& state) {
   fl_isomesh& c = prepared(state.range(0));

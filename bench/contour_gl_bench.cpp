@@ -61,8 +61,8 @@ void frames(benchmark::State& state, finished_view& v) {
     v.redraw();
     Fl::flush();
   }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()),
-                                             benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 std::unique_ptr<finished_view> contour_view(int mode) {
@@ -111,7 +111,10 @@ void CubeModel10000(benchmark::State& state) {
   frames(state, *v);
 }
 
-BENCHMARK(ColourMapWithIsolines100x100Grid40Levels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(ColourMapWithIsolines100x100Grid40Levels)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 BENCHMARK(Isolines100x100Grid40Levels)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(CubeModel10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

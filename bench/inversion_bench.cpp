@@ -60,8 +60,8 @@ void NormalMatrix(benchmark::State& state) {
   }
   // dsyrk forms the upper triangle: nd * nc * (nc + 1) / 2 multiply-adds.
   const double flops = double(p.g.rows) * double(p.g.cols) * double(p.g.cols + 1);
-  state.counters["GFLOP/s"] = benchmark::Counter(double(state.iterations()) * flops * 1e-9,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["GFLOP/s"] =
+      benchmark::Counter(double(state.iterations()) * flops * 1e-9, benchmark::Counter::kIsRate);
 }
 
 // The sweep's cost does not depend on the values, so a diagonally dominant stand-in replaces

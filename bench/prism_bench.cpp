@@ -30,9 +30,9 @@ const std::vector<Station>& stations() {
 }
 
 void report(benchmark::State& state) {
-  state.counters["cubes_per_second"] = benchmark::Counter(
-      double(state.iterations()) * kStations * double(kGrid.cube_count()),
-      benchmark::Counter::kIsRate);
+  state.counters["cubes_per_second"] =
+      benchmark::Counter(double(state.iterations()) * kStations * double(kGrid.cube_count()),
+                         benchmark::Counter::kIsRate);
 }
 
 // The straightforward way: eight corner terms per prism, in double precision, on one thread.

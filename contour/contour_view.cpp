@@ -61,9 +61,12 @@ unsigned nearest_level(double offset, double level_step, unsigned n_levels) {
 Evaluations evaluations_for_mode(int mode) {
   switch (mode) {
     case 0:
-    case 2: return {false, true};
-    case 1: return {true, false};
-    default: return {true, true};
+    case 2:
+      return {false, true};
+    case 1:
+      return {true, false};
+    default:
+      return {true, true};
   }
 }
 

@@ -40,9 +40,8 @@ constexpr Segment kEarth[] = {
 };
 
 constexpr Segment kHsv[] = {
-    {{100, 0, 0}, {100, 0, 200}},   {{100, 0, 200}, {0, 0, 200}},
-    {{0, 0, 200}, {0, 255, 200}},   {{0, 255, 200}, {0, 255, 0}},
-    {{0, 255, 0}, {100, 255, 0}},   {{100, 255, 0}, {100, 0, 0}},
+    {{100, 0, 0}, {100, 0, 200}}, {{100, 0, 200}, {0, 0, 200}}, {{0, 0, 200}, {0, 255, 200}},
+    {{0, 255, 200}, {0, 255, 0}}, {{0, 255, 0}, {100, 255, 0}}, {{100, 255, 0}, {100, 0, 0}},
 };
 
 constexpr Segment kRgb[] = {
@@ -58,11 +57,16 @@ constexpr Palette kRgbPalette{kRgb, true};
 
 const Palette& palette_for(unsigned id) {
   switch (id) {
-    case 0: return kLinearPalette;
-    case 1: return kTerrainPalette;
-    case 2: return kEarthPalette;
-    case 3: return kHsvPalette;
-    default: return kRgbPalette;
+    case 0:
+      return kLinearPalette;
+    case 1:
+      return kTerrainPalette;
+    case 2:
+      return kEarthPalette;
+    case 3:
+      return kHsvPalette;
+    default:
+      return kRgbPalette;
   }
 }
 
@@ -100,7 +104,8 @@ void fl_colorramp::set_color(unsigned c) {
 
 void fl_colorramp::set(double range) {
   seg_width = range / divisor;
-  for (std::size_t k = 0; k < seg_end.size(); ++k) seg_end[k] = static_cast<double>(k + 1) * seg_width;
+  for (std::size_t k = 0; k < seg_end.size(); ++k)
+    seg_end[k] = static_cast<double>(k + 1) * seg_width;
 }
 
 void fl_colorramp::update_palette_() {
@@ -133,7 +138,9 @@ gm_rgb fl_colorramp::get_color(double x) const {
   return table[static_cast<std::size_t>(index)];
 }
 
-gm_rgb fl_colorramp::palette_selection_(double x) { return paint(*this, palette_for(palette_id), x); }
+gm_rgb fl_colorramp::palette_selection_(double x) {
+  return paint(*this, palette_for(palette_id), x);
+}
 gm_rgb fl_colorramp::linear_palette_(double x) { return paint(*this, kLinearPalette, x); }
 gm_rgb fl_colorramp::terrain_palette_(double x) { return paint(*this, kTerrainPalette, x); }
 gm_rgb fl_colorramp::earth_palette_(double x) { return paint(*this, kEarthPalette, x); }

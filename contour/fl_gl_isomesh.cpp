@@ -15,8 +15,7 @@ fl_gl_isomesh::fl_gl_isomesh(int x, int y, int w, int h, const char* label)
   init();
 }
 
-fl_gl_isomesh::fl_gl_isomesh(int x, int y, int w, int h, TMatrix<double>& data,
-                             const char* label)
+fl_gl_isomesh::fl_gl_isomesh(int x, int y, int w, int h, TMatrix<double>& data, const char* label)
     : fl_gl_isomesh(x, y, w, h, label) {
   set_input_data(data);
 }
@@ -85,7 +84,8 @@ int fl_gl_isomesh::handle(int event) {
       redraw();
       return 1;
     }
-    default: return Fl_Gl_Window::handle(event);
+    default:
+      return Fl_Gl_Window::handle(event);
   }
 }
 
@@ -123,10 +123,18 @@ void fl_gl_isomesh::draw() {
 
 void fl_gl_isomesh::draw_layer(int mode, bool surface) {
   switch (mode) {
-    case 0: drawMesh(surface); break;
-    case 1: drawCntr(surface); break;
-    case 2: drawMap(surface); break;
-    default: drawCntMap(surface); break;
+    case 0:
+      drawMesh(surface);
+      break;
+    case 1:
+      drawCntr(surface);
+      break;
+    case 2:
+      drawMap(surface);
+      break;
+    default:
+      drawCntMap(surface);
+      break;
   }
 }
 

@@ -22,7 +22,7 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
   // Defaults, set by init(): isolines on both layers, level legend on, every other extra and
   // the model off, no rotation, unit scales, background 0.98 grey.
   std::array<double, 4> cut_limits;  // x min, x max, y min, y max last outlined
-  int interp_method;  // 0 inverse distance, 1 nearest neighbour, other linear
+  int interp_method;                 // 0 inverse distance, 1 nearest neighbour, other linear
   int map_mode;
   int surface_mode;
   // The interpolation the grid holds (0, 1, 2), or 3 for none: the owner stores 3 after new
@@ -37,8 +37,8 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
   bool show_data;
   bool show_box;
   bool show_palette;
-  float rot_x;  // degrees, about -x
-  float rot_y;  // degrees, about y
+  float rot_x;    // degrees, about -x
+  float rot_y;    // degrees, about y
   float z_scale;  // height factor of the surface layer, grid and data points
   float model_exaggeration;
   float zoom;

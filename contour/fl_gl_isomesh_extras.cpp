@@ -86,8 +86,8 @@ void fl_gl_isomesh::drawPalette() {
   glBegin(GL_LINES);
   const double l = cv::kLegendLeft, r = cv::kLegendRight, lo = cv::kLegendBottom,
                hi = cv::kLegendTop, z = cv::kLegendDepth;
-  for (const auto& [x0, y0, x1, y1] : {std::array<double, 4>{l, lo, r, lo}, {r, lo, r, hi},
-                                       {r, hi, l, hi}, {l, hi, l, lo}}) {
+  for (const auto& [x0, y0, x1, y1] :
+       {std::array<double, 4>{l, lo, r, lo}, {r, lo, r, hi}, {r, hi, l, hi}, {l, hi, l, lo}}) {
     glVertex3d(x0, y0, z);
     glVertex3d(x1, y1, z);
   }

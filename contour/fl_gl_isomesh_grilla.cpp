@@ -22,8 +22,8 @@ void text_at(const std::string& text, double x, double y) {
 }
 
 // One face of the cube whose corners start at row `first`: four rows in polygon order.
-void draw_face(const TMatrix<double>& model, int first, const cv::ModelFrame& f,
-               float exaggeration, bool top_face) {
+void draw_face(const TMatrix<double>& model, int first, const cv::ModelFrame& f, float exaggeration,
+               bool top_face) {
   std::array<std::optional<cv::Vec3>, 4> p;
   for (int k = 0; k < 4; ++k) {
     const TVector<double>& row = model[first + k];

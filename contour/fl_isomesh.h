@@ -32,15 +32,15 @@ class fl_isomesh {
   unsigned grid_ny = 0;
   unsigned n_levels = 0;  // levels are numbered 0 .. n_levels
   double level_step = 0;
-  double z_min = 0;  // lowest height of the current grid
+  double z_min = 0;     // lowest height of the current grid
   double dens_max = 0;  // kept here by the model view only
   double dens_min = 0;
 
   TMatrix<double> data_shifted;  // the input less the minimum of each column
   fl_colorramp ramp;
   TMatrix<double> data_norm;
-  TMatrix<double> data_limits;     // one [min, max] row per input column
-  TMatrix<double> submesh_limits;  // one [low, high] row per input column, data units
+  TMatrix<double> data_limits;          // one [min, max] row per input column
+  TMatrix<double> submesh_limits;       // one [low, high] row per input column, data units
   TMatrix<double> submesh_norm_limits;  // the x and y rows of submesh_limits, normalised
   std::vector<double> edge_cell_types;  // kind 1 .. 4 of each triangle of edge_cell_mesh
   Geom_3D_Mesh<double> edge_cell_mesh;  // cells with exactly three valued corners
@@ -63,7 +63,7 @@ class fl_isomesh {
   double x_max = 0;
   double y_min = 0;
   double y_max = 0;
-  double z_max = 0;  // highest height of the current grid
+  double z_max = 0;   // highest height of the current grid
   double step_x = 0;  // size of one grid cell
   double step_y = 0;
   double dup_eps2 = 1e-9;  // squared distance below which two points are duplicates

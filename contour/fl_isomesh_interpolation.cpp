@@ -3,8 +3,8 @@
 #include <limits>
 #include <vector>
 
-#include "fl_isomesh.h"
 #include "column_range.h"
+#include "fl_isomesh.h"
 #include "point_in_triangle.h"
 
 const int fl_isomesh::sidet[5][3] = {{0, 0, 0}, {0, 2, 1}, {0, 3, 2}, {3, 2, 1}, {1, 0, 3}};
@@ -187,10 +187,14 @@ void fl_isomesh::interpolate_in_triangles_(CornerValue f) {
         continue;
       }
       int kind = 0;
-      if (h[0] && h[1] && h[2]) kind = 1;
-      else if (h[2] && h[3] && h[0]) kind = 2;
-      else if (h[1] && h[2] && h[3]) kind = 3;
-      else if (h[0] && h[1] && h[3]) kind = 4;
+      if (h[0] && h[1] && h[2])
+        kind = 1;
+      else if (h[2] && h[3] && h[0])
+        kind = 2;
+      else if (h[1] && h[2] && h[3])
+        kind = 3;
+      else if (h[0] && h[1] && h[3])
+        kind = 4;
       if (kind == 0) continue;
       set_2d_triangle_(work_cell, kind);
       add_3d_triangle_mesh_();

@@ -11,9 +11,8 @@
 
 // Rows s0 = 0, 1, 2; within a row s1 then s2. A vertex alone on the level touches the isoline
 // without crossing it, so it gives no segment; neither does a triangle lying flat on the level.
-const int fl_isomesh::typet[27] = {0, 0, 8, 0, 2, 6, 9, 5, 7,
-                                   0, 3, 4, 1, 0, 1, 4, 3, 0,
-                                   7, 5, 9, 6, 2, 0, 8, 0, 0};
+const int fl_isomesh::typet[27] = {0, 0, 8, 0, 2, 6, 9, 5, 7, 0, 3, 4, 1, 0,
+                                   1, 4, 3, 0, 7, 5, 9, 6, 2, 0, 8, 0, 0};
 
 namespace {
 
@@ -75,16 +74,35 @@ void fl_isomesh::line_interpolation_(double L, unsigned kind) {
     work_line.vert[1] = b;
   };
   switch (kind) {
-    case 1: set(vertex(0), vertex(1)); break;
-    case 2: set(vertex(1), vertex(2)); break;
-    case 3: set(vertex(2), vertex(0)); break;
-    case 4: set(vertex(0), cross(1, 2)); break;
-    case 5: set(vertex(2), cross(0, 1)); break;
-    case 6: set(vertex(1), cross(0, 2)); break;
-    case 7: set(cross(0, 2), cross(0, 1)); break;
-    case 8: set(cross(1, 2), cross(0, 2)); break;
-    case 9: set(cross(0, 1), cross(2, 1)); break;
-    default: break;
+    case 1:
+      set(vertex(0), vertex(1));
+      break;
+    case 2:
+      set(vertex(1), vertex(2));
+      break;
+    case 3:
+      set(vertex(2), vertex(0));
+      break;
+    case 4:
+      set(vertex(0), cross(1, 2));
+      break;
+    case 5:
+      set(vertex(2), cross(0, 1));
+      break;
+    case 6:
+      set(vertex(1), cross(0, 2));
+      break;
+    case 7:
+      set(cross(0, 2), cross(0, 1));
+      break;
+    case 8:
+      set(cross(1, 2), cross(0, 2));
+      break;
+    case 9:
+      set(cross(0, 1), cross(2, 1));
+      break;
+    default:
+      break;
   }
 }
 

@@ -68,8 +68,7 @@ std::vector<std::size_t> merge_near_nodes(const std::vector<Node>& nodes) {
       const auto first = std::lower_bound(bins.begin(), bins.end(), Binned{bx, home.by - 1, 0});
       const auto last = std::upper_bound(first, bins.end(), Binned{bx, home.by + 1, 0});
       for (auto b = first; b != last; ++b)
-        if (!removed[b->id] && pos[b->id] > a && is_near(nodes[b->id], kept))
-          hits.push_back(b->id);
+        if (!removed[b->id] && pos[b->id] > a && is_near(nodes[b->id], kept)) hits.push_back(b->id);
     }
     std::sort(hits.begin(), hits.end(),
               [&pos](std::size_t p, std::size_t q) { return pos[p] < pos[q]; });

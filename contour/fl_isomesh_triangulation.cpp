@@ -23,8 +23,8 @@ struct Point {
 // repeated stations cost linear time. The bins are twice the reach wide, so that a pair within
 // reach is never more than one bin apart, however the divisions round. Points whose
 // coordinates are not numbers are never merged.
-std::vector<Point> merge_duplicates(const std::vector<Point>& sorted, double eps2,
-                                    bool keep_first, bool average) {
+std::vector<Point> merge_duplicates(const std::vector<Point>& sorted, double eps2, bool keep_first,
+                                    bool average) {
   if (!(eps2 > 0)) return sorted;
   const double width = 2 * std::sqrt(eps2);
   const auto bin = [width](double v) -> std::optional<std::int64_t> {
@@ -33,7 +33,8 @@ std::vector<Point> merge_duplicates(const std::vector<Point>& sorted, double eps
     return static_cast<std::int64_t>(b);
   };
   const auto pack = [](std::int64_t ix, std::int64_t iy) {
-    return (static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(iy);
+    return (static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull) ^
+           static_cast<std::uint64_t>(iy);
   };
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
   cells.reserve(sorted.size());
@@ -137,6 +138,6 @@ void fl_isomesh::delaunay_xz_() {
 
 bool fl_isomesh::is_point_in_triangle_(double x, double y) {
   return orvanta::contour::point_in_triangle(tri_p1.coord[0], tri_p1.coord[1], tri_p2.coord[0],
-                                             tri_p2.coord[1], tri_p3.coord[0], tri_p3.coord[1],
-                                             x, y);
+                                             tri_p2.coord[1], tri_p3.coord[0], tri_p3.coord[1], x,
+                                             y);
 }

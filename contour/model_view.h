@@ -74,8 +74,8 @@ double legend_tick_value(int k, const ModelFrame& f);
 double legend_tick_x(int k);
 
 // Legend and label texts; each ends in a newline, which gl_draw shows as nothing.
-std::string density_tick_text(double v);     // "%5.1f\n"
-std::string density_max_text(double v);      // "%6.1f kg/m3\n"
+std::string density_tick_text(double v);                    // "%5.1f\n"
+std::string density_max_text(double v);                     // "%6.1f kg/m3\n"
 std::string extent_label_text(double x_max, double y_max);  // "%3.1f, %3.1f, 0\n"
 
 }  // namespace orvanta::contour

@@ -11,7 +11,8 @@ void vector_index_fatal(unsigned i) {
 }
 
 void matrix_row_fatal(unsigned i) {
-  std::cerr << "Matrix index out of columns range " << i << std::endl << " EXIT " << -1 << std::endl;
+  std::cerr << "Matrix index out of columns range " << i << std::endl
+            << " EXIT " << -1 << std::endl;
   std::exit(-1);
 }
 

@@ -31,10 +31,11 @@ std::string formatted(const char* format, Args... args) {
 double megabytes(std::uint64_t bytes) { return double(bytes) / double(1u << 20); }
 
 std::string memory_refusal(std::uint64_t nd, std::uint64_t nc, std::uint64_t available) {
-  return formatted("memoria insuficiente: %llu estaciones y %llu cubos necesitan %.1f MB, "
-                   "hay %.1f MB libres",
-                   static_cast<unsigned long long>(nd), static_cast<unsigned long long>(nc),
-                   megabytes(inversion_memory_need(nd, nc)), megabytes(available));
+  return formatted(
+      "memoria insuficiente: %llu estaciones y %llu cubos necesitan %.1f MB, "
+      "hay %.1f MB libres",
+      static_cast<unsigned long long>(nd), static_cast<unsigned long long>(nc),
+      megabytes(inversion_memory_need(nd, nc)), megabytes(available));
 }
 
 struct Workspace {
@@ -117,7 +118,7 @@ InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& r,
                           std::uint64_t memory_available) {
   if (auto refusal = inversion_refusal(d, r, Mod.size(), memory_available); !refusal.empty())
     return {std::move(refusal)};
-  const prism::CubeGrid grid{0, 0, 0, double(r.size), double(r.size), double(r.size),
+  const prism::CubeGrid grid{0,    0,    0,   double(r.size), double(r.size), double(r.size),
                              r.nx, r.ny, r.nz};
   const std::size_t nd = std::size_t(r.nd), cubes = grid.cube_count();
   // The free memory may shrink between the check and the allocation.

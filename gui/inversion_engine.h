@@ -16,11 +16,11 @@
 namespace orvanta::gui {
 
 struct InversionRequest {
-  int nd = 0;                        // stations: the first nd rows of the observations
-  int nx = 0, ny = 0, nz = 0;        // cubes along x, along y and in depth
-  int size = 0;                      // cube edge, km
-  int niter = 0;                     // largest number of sweeps
-  double zs = 0;                     // station depth, km
+  int nd = 0;                  // stations: the first nd rows of the observations
+  int nx = 0, ny = 0, nz = 0;  // cubes along x, along y and in depth
+  int size = 0;                // cube edge, km
+  int niter = 0;               // largest number of sweeps
+  double zs = 0;               // station depth, km
 };
 
 // Bytes of the working matrices and vectors that a run of nd stations and nc cubes allocates.

@@ -35,8 +35,7 @@ void fill_sensitivity_matrix(const TMatrix<double>& d, const prism::CubeGrid& gr
   // first axis; exchanging both axes, as the program's first version did, changes only the
   // rounding.
   std::vector<prism::Station> stations(g.rows);
-  for (std::size_t s = 0; s < g.rows; ++s)
-    stations[s] = {d[int(s)][0], d[int(s)][1], zs};
+  for (std::size_t s = 0; s < g.rows; ++s) stations[s] = {d[int(s)][0], d[int(s)][1], zs};
   prism::fill_sensitivity(grid, stations, prism::kScaleDesktop,
                           std::span<double>(g.values.get(), g.rows * g.cols), g.cols);
 }
@@ -52,10 +51,9 @@ void form_system_matrix(const DenseMatrix& g, double lambda, DenseMatrix& a) {
   }
 }
 
-void form_right_hand_side(const DenseMatrix& g, std::span<const double> obs,
-                          std::span<double> b) {
-  cblas_dgemv(CblasRowMajor, CblasTrans, blas_int(g.rows), blas_int(g.cols), 1.0,
-              g.values.get(), blas_int(g.cols), obs.data(), 1, 0.0, b.data(), 1);
+void form_right_hand_side(const DenseMatrix& g, std::span<const double> obs, std::span<double> b) {
+  cblas_dgemv(CblasRowMajor, CblasTrans, blas_int(g.rows), blas_int(g.cols), 1.0, g.values.get(),
+              blas_int(g.cols), obs.data(), 1, 0.0, b.data(), 1);
 }
 
 float start_density(std::span<const double> obs) {
@@ -99,8 +97,8 @@ float normal_residual_error(const DenseMatrix& a, std::span<const double> b,
 }
 
 void forward_field(const DenseMatrix& g, std::span<const double> x, std::span<double> field) {
-  cblas_dgemv(CblasRowMajor, CblasNoTrans, blas_int(g.rows), blas_int(g.cols), 1.0,
-              g.values.get(), blas_int(g.cols), x.data(), 1, 0.0, field.data(), 1);
+  cblas_dgemv(CblasRowMajor, CblasNoTrans, blas_int(g.rows), blas_int(g.cols), 1.0, g.values.get(),
+              blas_int(g.cols), x.data(), 1, 0.0, field.data(), 1);
 }
 
 }  // namespace orvanta::gui

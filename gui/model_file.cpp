@@ -36,8 +36,7 @@ std::string write_model_file(const std::filesystem::path& path,
                              std::span<const CubeCorners> cubes) {
   common::PendingFile file(path);
   file.stream() << model_file_text(cubes);
-  if (!file.written() || !file.commit())
-    return "no se pudo escribir \"" + path.string() + "\"";
+  if (!file.written() || !file.commit()) return "no se pudo escribir \"" + path.string() + "\"";
   return {};
 }
 

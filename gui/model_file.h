@@ -18,8 +18,7 @@ std::string model_file_text(std::span<const CubeCorners> cubes);
 
 // Writes model_file_text to `path` through a temporary file renamed over it once complete, so
 // a failure leaves any earlier file whole. Returns an empty string, or the log's message.
-std::string write_model_file(const std::filesystem::path& path,
-                             std::span<const CubeCorners> cubes);
+std::string write_model_file(const std::filesystem::path& path, std::span<const CubeCorners> cubes);
 
 // The smaller of 0 and every density, and the larger of 0 and every density.
 struct DensityRange {

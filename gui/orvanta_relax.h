@@ -20,19 +20,19 @@
 
 class Fl_Double_Window;
 
-extern fl_gl_isomesh* ct3;  // field-data plot
-extern fl_gl_isomesh* ct4;  // fitted-data plot
-extern fl_gl_isomesh* ct5;  // cube model view
-extern Fl_Browser* browser1;  // the log
+extern fl_gl_isomesh* ct3;         // field-data plot
+extern fl_gl_isomesh* ct4;         // fitted-data plot
+extern fl_gl_isomesh* ct5;         // cube model view
+extern Fl_Browser* browser1;       // the log
 extern Fl_Light_Button* _btt_grp;  // "Ajuste"
 extern Fl_Value_Input *gx, *gy, *lv, *alt;
 extern Fl_Spinner *ps, *dx, *dy, *dz, *ro, *exa;
 extern Fl_Dial* zoo;
 extern Fl_Help_Dialog *manual, *escribas;
 
-extern TMatrix<double> d;  // the loaded stations: x, y, value per row
-extern TMatrix<double> e;  // copy of d; the inversion puts the computed field in column 2
-extern int numero;         // rows of d
+extern TMatrix<double> d;    // the loaded stations: x, y, value per row
+extern TMatrix<double> e;    // copy of d; the inversion puts the computed field in column 2
+extern int numero;           // rows of d
 extern TMatrix<double> Ggm;  // the field of the last model at the stations
 extern TMatrix<double> dom;  // the model view's input: 8 corner rows per cube
 extern std::array<orvanta::gui::CubeCorners, orvanta::gui::kModelCapacity> Mod;

@@ -56,8 +56,8 @@ inline Real corner_term(Real x, Real y, Real z) {
 // Signed sum of the corner terms of the prism [xa, xb] x [ya, yb] x [za, zb] seen from
 // (xs, ys, zs); multiplied by the scale constant it is the vertical attraction in mGal.
 template <class Real>
-inline Real prism_corner_sum(Real xs, Real ys, Real zs, Real xa, Real ya, Real za, Real xb,
-                             Real yb, Real zb) {
+inline Real prism_corner_sum(Real xs, Real ys, Real zs, Real xa, Real ya, Real za, Real xb, Real yb,
+                             Real zb) {
   const Real x[2] = {xa - xs, xb - xs};
   const Real y[2] = {ya - ys, yb - ys};
   const Real z[2] = {za - zs, zb - zs};

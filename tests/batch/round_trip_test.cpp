@@ -31,9 +31,9 @@ TEST(BatchRoundTrip, MisfitFallsAndDensitiesCorrelateWithTheTrueModel) {
         for (int m = 0; m < g.nx; ++m) {
           const double rho = truth[g.cube_index(m, l, k)];
           if (rho != 0.0)
-            s.value += rho * paralelepipedo_grav(s.x, s.y, kStationDepth, g.x_at(m), g.y_at(l),
-                                                 g.z_at(k), g.x_at(m + 1), g.y_at(l + 1),
-                                                 g.z_at(k + 1));
+            s.value +=
+                rho * paralelepipedo_grav(s.x, s.y, kStationDepth, g.x_at(m), g.y_at(l), g.z_at(k),
+                                          g.x_at(m + 1), g.y_at(l + 1), g.z_at(k + 1));
         }
   }
 

@@ -111,7 +111,7 @@ TEST(FlColorramp, GreyTableOverTenSteps) {
 
 TEST(FlColorramp, RgbTableOfSixStepsHitsEveryBreakpoint) {
   const fl_colorramp ramp = ramp_with_table(4, -3, 9, 6);
-  const gm_rgb expected[] = {{0, 0, 0},   {0, 0, 255}, {0, 250, 255}, {0, 250, 0},
+  const gm_rgb expected[] = {{0, 0, 0},     {0, 0, 255}, {0, 250, 255}, {0, 250, 0},
                              {250, 250, 0}, {250, 0, 0}, {0, 0, 0}};
   ASSERT_EQ(ramp.table.size(), 7u);
   for (unsigned i = 0; i < 7; ++i)
@@ -159,8 +159,9 @@ TEST(FlColorramp, GetColorTruncatesAndClampsToTheTable) {
     double offset;
     unsigned entry;
   };
-  const Case cases[] = {{0, 0},   {2.4999, 0}, {6.25, 2}, {9.99, 3},
-                        {10, 4},  {-3, 0},     {25, 4},   {std::numeric_limits<double>::quiet_NaN(), 0}};
+  const Case cases[] = {
+      {0, 0},  {2.4999, 0}, {6.25, 2}, {9.99, 3},
+      {10, 4}, {-3, 0},     {25, 4},   {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const auto& c : cases)
     expect_colour(ramp.get_color(c.offset), ramp.table[c.entry], 0,
                   "offset " + std::to_string(c.offset));
@@ -182,7 +183,8 @@ TEST(FlColorramp, ZeroRangeOrZeroStepsGiveOneColourRepeated) {
                                std::to_string(s.n_colors);
       ASSERT_EQ(ramp.table.size(), s.n_colors + 1) << what;
       for (const gm_rgb& c : ramp.table) expect_colour(c, scaled(at_zero[p]), 0, what);
-      for (double x : {0.0, 1.0, -1.0}) expect_colour(ramp.get_color(x), scaled(at_zero[p]), 0, what);
+      for (double x : {0.0, 1.0, -1.0})
+        expect_colour(ramp.get_color(x), scaled(at_zero[p]), 0, what);
     }
   }
 }

@@ -87,7 +87,6 @@ TEST(Interpolation, VertexWeightedValuesUseTheFirstContainingTriangle) {
   const double centre = (value(first[0]) + value(first[1]) + value(first[2])) / 3 - 0.5;
   EXPECT_NEAR(height(c.grid_cells.polys[0], 2), centre, 1e-12);  // the middle node
   EXPECT_NEAR(height(c.grid_cells.polys[3], 0), centre, 1e-12);
-
 }
 
 // The grid located by a linear search of the triangles, corner after corner, as the simplest
@@ -117,8 +116,10 @@ Expected brute_force(fl_isomesh& c, bool plane) {
           double value;
           if (plane) {  // barycentric weights
             const double det = (b[1] - d[1]) * (a[0] - d[0]) + (d[0] - b[0]) * (a[1] - d[1]);
-            const double wa = ((b[1] - d[1]) * (xs[k] - d[0]) + (d[0] - b[0]) * (ys[k] - d[1])) / det;
-            const double wb = ((d[1] - a[1]) * (xs[k] - d[0]) + (a[0] - d[0]) * (ys[k] - d[1])) / det;
+            const double wa =
+                ((b[1] - d[1]) * (xs[k] - d[0]) + (d[0] - b[0]) * (ys[k] - d[1])) / det;
+            const double wb =
+                ((d[1] - a[1]) * (xs[k] - d[0]) + (a[0] - d[0]) * (ys[k] - d[1])) / det;
             value = wa * a[2] + wb * b[2] + (1 - wa - wb) * d[2];
           } else {
             double s = 0, w = 0;
@@ -132,8 +133,7 @@ Expected brute_force(fl_isomesh& c, bool plane) {
         }
       const int hits = hit[0] + hit[1] + hit[2] + hit[3];
       if (hits == 4) e.full_cells.push_back(h);
-      if (hits == 3)
-        e.half_kinds.push_back(!hit[3] ? 1 : !hit[1] ? 2 : !hit[0] ? 3 : 4);
+      if (hits == 3) e.half_kinds.push_back(!hit[3] ? 1 : !hit[1] ? 2 : !hit[0] ? 3 : 4);
     }
   return e;
 }

@@ -170,15 +170,17 @@ TEST(Triangulation, VerticesAscendInXAndTheEnclosingTriangleFollows) {
 
 TEST(Triangulation, DuplicatesMergeByPolicy) {
   // Two stations 1e-5 apart in a 10-unit survey: 1e-6 apart in normalised units.
-  const std::vector<std::vector<double>> rows = {
-      {0, 0, 0}, {10, 0, 4}, {5, 8, 8}, {5, 3, 2}, {5.00001, 3, 6}, {0, 10, 3}};
+  const std::vector<std::vector<double>> rows = {{0, 0, 0}, {10, 0, 4},      {5, 8, 8},
+                                                 {5, 3, 2}, {5.00001, 3, 6}, {0, 10, 3}};
   struct Case {
     bool keep_first, average;
     unsigned vertices;
     double merged_value;  // normalised value of the point at (5, 3); values span 0 .. 8
   };
-  const Case cases[] = {{false, true, 5, 4.0 / 8}, {true, true, 5, 2.0 / 8},
-                        {true, false, 5, 2.0 / 8}, {false, false, 6, 2.0 / 8}};
+  const Case cases[] = {{false, true, 5, 4.0 / 8},
+                        {true, true, 5, 2.0 / 8},
+                        {true, false, 5, 2.0 / 8},
+                        {false, false, 6, 2.0 / 8}};
   for (const auto& k : cases) {
     auto c = owner();
     c.keep_first_dup = k.keep_first;
@@ -202,7 +204,7 @@ TEST(Triangulation, DegenerateInputGivesNoTriangleAndNoCrash) {
       {{1, 2, 3}},
       {{1, 2, 3}, {4, 5, 6}},
       {{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 4}, {5, 5, 0}},  // collinear
-      {{7, 7, 1}, {7, 7, 2}, {7, 7, 3}},                         // one position: 0/0
+      {{7, 7, 1}, {7, 7, 2}, {7, 7, 3}},                        // one position: 0/0
   };
   for (const auto& rows : inputs) {
     auto c = owner();

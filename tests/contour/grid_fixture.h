@@ -23,8 +23,7 @@ inline Cell make_cell(double x0, double y0, double sx, double sy, std::array<dou
 }
 
 // Appends a half cell of the given kind with vertices (x, y, height).
-inline void add_half_cell(fl_isomesh& c, const std::array<std::vector<double>, 3>& v,
-                          double kind) {
+inline void add_half_cell(fl_isomesh& c, const std::array<std::vector<double>, 3>& v, double kind) {
   Geom_3D_Triangle<double> t;
   for (std::size_t k = 0; k < 3; ++k) t.vert[k].coord = v[k];
   c.edge_cell_mesh.push_back(t);
@@ -34,14 +33,14 @@ inline void add_half_cell(fl_isomesh& c, const std::array<std::vector<double>, 3
 // nx by ny cells from (x0, y0), row by row as the interpolations store them; height(x, y) gives
 // each corner's height.
 template <typename Height>
-void fill_grid(fl_isomesh& c, double x0, double y0, double sx, double sy, unsigned nx,
-               unsigned ny, Height height) {
+void fill_grid(fl_isomesh& c, double x0, double y0, double sx, double sy, unsigned nx, unsigned ny,
+               Height height) {
   for (unsigned i = 0; i < ny; ++i)
     for (unsigned j = 0; j < nx; ++j) {
       const double x = x0 + j * sx, y = y0 + i * sy;
-      c.grid_cells.add(make_cell(x, y, sx, sy,
-                                 {height(x, y), height(x + sx, y), height(x + sx, y + sy),
-                                  height(x, y + sy)}));
+      c.grid_cells.add(
+          make_cell(x, y, sx, sy,
+                    {height(x, y), height(x + sx, y), height(x + sx, y + sy), height(x, y + sy)}));
     }
 }
 

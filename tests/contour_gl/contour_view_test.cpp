@@ -113,9 +113,9 @@ TEST(ContourView, GraphCbEvaluatesWhatEachDisplayNeeds) {
     std::vector<std::pair<bool, bool>> runs;  // (isolines, colour map) in order
   };
   const Case cases[] = {
-      {1, 1, {{true, false}}},                  // one evaluation when the modes agree
-      {1, 2, {{true, false}, {false, true}}},   // isolines first, then the colour map
-      {0, 2, {{false, true}, {false, true}}},   // different modes, same evaluation: twice
+      {1, 1, {{true, false}}},                 // one evaluation when the modes agree
+      {1, 2, {{true, false}, {false, true}}},  // isolines first, then the colour map
+      {0, 2, {{false, true}, {false, true}}},  // different modes, same evaluation: twice
       {3, 3, {{true, true}}},
       {7, 1, {{true, true}, {true, false}}},
   };

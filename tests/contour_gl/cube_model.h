@@ -37,9 +37,8 @@ inline TMatrix<double> corners(unsigned nx, unsigned ny, unsigned nz, double sid
 // 10 x 10 x 2 cubes of side 5: the top layer's density is 10 times the column number, so that
 // column i is class i; the bottom layer is 110, the highest class.
 inline TMatrix<double> ten_by_ten_by_two() {
-  return corners(10, 10, 2, 5, [](unsigned i, unsigned, unsigned k) {
-    return k == 0 ? 10.0 * i : 110.0;
-  });
+  return corners(10, 10, 2, 5,
+                 [](unsigned i, unsigned, unsigned k) { return k == 0 ? 10.0 * i : 110.0; });
 }
 
 }  // namespace cube_model

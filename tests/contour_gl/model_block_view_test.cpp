@@ -70,9 +70,8 @@ TEST_F(GlWidgetTest, DensityLegendShowsTheElevenClassesFixedOnTheScreen) {
 
 TEST_F(GlWidgetTest, EqualDensitiesShowOnlyTheHighestClass) {
   captured_view v(0, 0, kSide, kSide, "equal");
-  show_model(v, cube_model::corners(10, 10, 2, 5, [](unsigned, unsigned, unsigned) {
-               return 2670.0;
-             }));
+  show_model(
+      v, cube_model::corners(10, 10, 2, 5, [](unsigned, unsigned, unsigned) { return 2670.0; }));
   ASSERT_TRUE(next_frame(v));
   save(v.last, "model_equal_densities");
   const Pixel lo = pixel_of(v.last, -0.4, -0.4), hi = pixel_of(v.last, 0.4, 0.4);

@@ -54,8 +54,7 @@ TEST(ModelView, DensityClassesTakeTheUpperClassOnALimit) {
     double d;
     int want;
   };
-  const Case cases[] = {{0, 0},   {9.999, 0}, {10, 1},  {55, 5},
-                        {99.9, 9}, {100, 10}, {110, 10}};
+  const Case cases[] = {{0, 0}, {9.999, 0}, {10, 1}, {55, 5}, {99.9, 9}, {100, 10}, {110, 10}};
   for (const Case& c : cases) EXPECT_EQ(cv::density_class(c.d, f), c.want) << c.d;
   EXPECT_FALSE(cv::density_class(-1, f));
   EXPECT_FALSE(cv::density_class(110.5, f));

@@ -31,9 +31,9 @@ TEST(BmpFile, HeaderOfTheSnapshot) {
     std::size_t offset, size;
     std::uint32_t value;
   };
-  const Field fields[] = {{2, 4, 138054}, {6, 2, 0},  {8, 2, 0},       {10, 4, 54}, {14, 4, 40},
-                          {18, 4, 200},   {22, 4, 230}, {26, 2, 1},    {28, 2, 24}, {30, 4, 0},
-                          {34, 4, 138000}, {38, 4, 0},  {42, 4, 0},    {46, 4, 0},  {50, 4, 0}};
+  const Field fields[] = {{2, 4, 138054},  {6, 2, 0},    {8, 2, 0},  {10, 4, 54}, {14, 4, 40},
+                          {18, 4, 200},    {22, 4, 230}, {26, 2, 1}, {28, 2, 24}, {30, 4, 0},
+                          {34, 4, 138000}, {38, 4, 0},   {42, 4, 0}, {46, 4, 0},  {50, 4, 0}};
   for (const auto& f : fields)
     EXPECT_EQ(f.size == 4 ? read32(b, f.offset) : read16(b, f.offset), f.value) << f.offset;
 }
@@ -42,13 +42,13 @@ TEST(BmpFile, HeaderOfTheSnapshot) {
 // bytes of padding per row.
 TEST(BmpFile, PixelOrderAndRowPadding) {
   // 3 x 2 picture, top row red green blue, bottom row white black grey.
-  const std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255,
-                                         255, 255, 255, 0, 0, 0, 128, 128, 128};
+  const std::vector<std::uint8_t> rgb = {255, 0,   0,   0, 255, 0, 0,   0,   255,
+                                         255, 255, 255, 0, 0,   0, 128, 128, 128};
   const auto b = bmp_bytes(rgb.data(), 3, 2);
   ASSERT_EQ(b.size(), 54u + 2 * 12);
   const std::vector<std::uint8_t> pixels(b.begin() + 54, b.end());
-  const std::vector<std::uint8_t> expected = {255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0,
-                                              0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> expected = {255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0,
+                                              0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0};
   EXPECT_EQ(pixels, expected);
 }
 

@@ -31,8 +31,8 @@ constexpr double kZs = -0.0002;
 double kernel(const TMatrix<double>& d, int s, const CubeGrid& g, std::size_t c) {
   const int m = int(c % std::size_t(g.nx)), l = int(c / std::size_t(g.nx) % std::size_t(g.ny));
   const int k = int(c / (std::size_t(g.nx) * std::size_t(g.ny)));
-  return paralelepipedo_grav(d[s][1], d[s][0], kZs, g.y_at(l), g.x_at(m), g.z_at(k),
-                             g.y_at(l + 1), g.x_at(m + 1), g.z_at(k + 1));
+  return paralelepipedo_grav(d[s][1], d[s][0], kZs, g.y_at(l), g.x_at(m), g.z_at(k), g.y_at(l + 1),
+                             g.x_at(m + 1), g.z_at(k + 1));
 }
 
 std::string printed(float value) {
@@ -55,10 +55,10 @@ TEST(InversionSteps, StartDensityIsTheMidpointOfZeroAndTheDataRange) {
     std::vector<double> obs;
     float start;
   } cases[] = {
-      {{4, 1, 3}, 2.0f},         // all positive: half the largest
-      {{-4, -1, -6}, -3.0f},     // all negative: half the smallest
-      {{-2, 10, 1}, 4.0f},       // mixed: half the sum of the extremes
-      {{0.1, 0.3}, 0.15f},       // single-precision midpoint
+      {{4, 1, 3}, 2.0f},      // all positive: half the largest
+      {{-4, -1, -6}, -3.0f},  // all negative: half the smallest
+      {{-2, 10, 1}, 4.0f},    // mixed: half the sum of the extremes
+      {{0.1, 0.3}, 0.15f},    // single-precision midpoint
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(start_density(c.obs), c.start);
 }
@@ -146,12 +146,11 @@ TEST(InversionEngine, DefaultGridRoundTrip) {
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "numero de datos igual a = 441");
   std::size_t sweeps = 0;
-  while (sweeps + 1 < lines.size() && lines[sweeps + 1].starts_with("error en vuelta ="))
-    ++sweeps;
+  while (sweeps + 1 < lines.size() && lines[sweeps + 1].starts_with("error en vuelta =")) ++sweeps;
   ASSERT_GE(sweeps, 2u);
   ASSERT_LE(sweeps, 40u);
-  EXPECT_EQ(lines[sweeps], "error en vuelta =" + std::to_string(sweeps) + " " +
-                               printed(run.outcome.error));
+  EXPECT_EQ(lines[sweeps],
+            "error en vuelta =" + std::to_string(sweeps) + " " + printed(run.outcome.error));
   for (std::size_t i = 1; i <= sweeps; ++i)
     EXPECT_TRUE(lines[i].starts_with("error en vuelta =" + std::to_string(i) + " ")) << i;
 
@@ -192,9 +191,15 @@ TEST(InversionEngine, StopsAfterSweepTwoWhenTheErrorDoesNotFall) {
       {"zero data: equal errors", stations({{10, 10, 0}, {30, 20, 0}, {45, 45, 0}}),
        default_request(3), nullptr},
       {"a larger second error",
-       stations({{17, 11, -7}, {7, 13, 17}, {15, 11, 19}, {1, 4, -16}, {9, 5, 3}, {9, 11, -2},
+       stations({{17, 11, -7},
+                 {7, 13, 17},
+                 {15, 11, 19},
+                 {1, 4, -16},
+                 {9, 5, 3},
+                 {9, 11, -2},
                  {1, 4, 18}}),
-       {7, 4, 3, 2, 5, 40, kZs}, "cerró vueltas por divergencia del error =2 "},
+       {7, 4, 3, 2, 5, 40, kZs},
+       "cerró vueltas por divergencia del error =2 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,14 +259,26 @@ TEST(InversionEngine, RefusedRequestsTouchNothing) {
   } cases[] = {
       {"no observations", TMatrix<double>(), default_request(0), 1ull << 40, {"no hay datos"}},
       {"two columns", TMatrix<double>(3, 2), default_request(3), 1ull << 40, {"faltan datos"}},
-      {"no cubes along y", three, {3, 10, 0, 2, 5, 40, kZs}, 1ull << 40,
+      {"no cubes along y",
+       three,
+       {3, 10, 0, 2, 5, 40, kZs},
+       1ull << 40,
        {"no hay grilla para modelo"}},
       {"three sweeps", three, {3, 10, 10, 2, 5, 3, kZs}, 1ull << 40, {"3 iteraciones", "4"}},
-      {"more cubes than the model holds", three, {3, 101, 100, 1, 5, 40, kZs}, 1ull << 40,
+      {"more cubes than the model holds",
+       three,
+       {3, 101, 100, 1, 5, 40, kZs},
+       1ull << 40,
        {"10100 cubos", "10000"}},
-      {"the largest grid of the controls", three, {3, 500, 500, 20, 1, 40, kZs}, 1ull << 40,
+      {"the largest grid of the controls",
+       three,
+       {3, 500, 500, 20, 1, 40, kZs},
+       1ull << 40,
        {"5000000 cubos", "10000"}},
-      {"working matrices beyond the memory", three, default_request(3), 200000,
+      {"working matrices beyond the memory",
+       three,
+       default_request(3),
+       200000,
        {"memoria", "3 estaciones y 200 cubos", "0.3 MB", "0.2 MB"}},
   };
   for (const auto& c : cases) {

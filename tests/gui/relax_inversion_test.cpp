@@ -106,8 +106,8 @@ TEST_F(RelaxWindow, InversionRefusalsLeaveARedLineAndTheProgramRunning) {
   pick("&Modelo/&Inversão");
   EXPECT_EQ(mo, 200);
   bool reported = false;
-  for (const auto& line : log()) reported |= line.rfind("@C1@s@i@b ", 0) == 0 &&
-                                            line.find("modelo.txt") != std::string::npos;
+  for (const auto& line : log())
+    reported |= line.rfind("@C1@s@i@b ", 0) == 0 && line.find("modelo.txt") != std::string::npos;
   EXPECT_TRUE(reported);
   EXPECT_EQ(dom.n_rows, 1600u);
 }

@@ -10,11 +10,12 @@ TEST_F(RelaxWindow, StartsWithItsMenusAndControls) {
   EXPECT_EQ(window_->h(), 500);
   EXPECT_STREQ(window_->label(), "Orvanta");
   std::vector<std::string> menus;
-  for (const Fl_Menu_Item* m = menu()->menu(); m && m->label(); m = m->next()) menus.push_back(m->label());
+  for (const Fl_Menu_Item* m = menu()->menu(); m && m->label(); m = m->next())
+    menus.push_back(m->label());
   EXPECT_EQ(menus, (std::vector<std::string>{"&Arquivo", "&Programa", "&Ajuda", "&Modelo"}));
   EXPECT_FALSE(_btt_grp->active());
-  EXPECT_EQ(std::vector<double>({ps->value(), dx->value(), dy->value(), dz->value(), ro->value(),
-                                 exa->value()}),
+  EXPECT_EQ(std::vector<double>(
+                {ps->value(), dx->value(), dy->value(), dz->value(), ro->value(), exa->value()}),
             std::vector<double>({5, 10, 10, 2, 40, 1.0}));
   EXPECT_EQ(std::vector<double>({gx->value(), gy->value(), lv->value()}),
             std::vector<double>({100, 100, 40}));
@@ -29,12 +30,12 @@ TEST_F(RelaxWindow, StationFileOnTheCommandLineIsLoadedAndLogged) {
   testing::internal::CaptureStdout();
   start({kFixtures + "two_stations.xyz"});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "datos leidos=2\n");
-  EXPECT_EQ(log(), (std::vector<std::string>{
-                       "@C4@s@i@b Nº de datos leidos del archivo de entrada: 2\n",
-                       "@C4@s@i@b Longitudes minima y maxima en el mapa",
-                       "@C4@s@i@b -45.100000     -45.000000\n",
-                       "@C4@s@i@b Latitudes minima y maxima en el mapa",
-                       "@C4@s@i@b -23.500000     -23.400000\n"}));
+  EXPECT_EQ(log(),
+            (std::vector<std::string>{"@C4@s@i@b Nº de datos leidos del archivo de entrada: 2\n",
+                                      "@C4@s@i@b Longitudes minima y maxima en el mapa",
+                                      "@C4@s@i@b -45.100000     -45.000000\n",
+                                      "@C4@s@i@b Latitudes minima y maxima en el mapa",
+                                      "@C4@s@i@b -23.500000     -23.400000\n"}));
   EXPECT_EQ(numero, 2);
   EXPECT_EQ(e.n_rows, 2u);
   EXPECT_EQ(directory_, kFixtures);
@@ -92,8 +93,9 @@ TEST_F(RelaxWindow, BadInputIsReportedInRedAndChangesNothing) {
   start();
   pick("&Arquivo/&Plotar");
   ASSERT_EQ(log().size(), 1u);
-  EXPECT_EQ(log().back(),
-            "@C1@s@i@b No hay datos: abra un archivo de estaciones (Arquivo/Abrir) antes de plotar");
+  EXPECT_EQ(
+      log().back(),
+      "@C1@s@i@b No hay datos: abra un archivo de estaciones (Arquivo/Abrir) antes de plotar");
 
   load_station_file(kFixtures + "two_stations.xyz");
   const std::size_t good = log().size();

@@ -108,8 +108,7 @@ TEST(PrismKernel, AccuracyDoesNotDependOnDistanceFromOrigin) {
   const double near = gz({2.5, 2.5, -0.0002}, {0, 0, 0, 5, 5, 5});
   const double shifts[] = {100.0, 700.0, 4500.0};
   for (double d : shifts)
-    EXPECT_NEAR(gz({d + 2.5, 2.5 - d, -0.0002}, {d, -d, 0, d + 5, 5 - d, 5}), near,
-                1e-12 * near)
+    EXPECT_NEAR(gz({d + 2.5, 2.5 - d, -0.0002}, {d, -d, 0, d + 5, 5 - d, 5}), near, 1e-12 * near)
         << d;
 }
 

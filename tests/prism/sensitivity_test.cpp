@@ -30,7 +30,7 @@ std::vector<Station> scattered_stations(const CubeGrid& g, int n, unsigned seed)
 
 TEST(Sensitivity, EveryCubeMatchesTheSinglePrismKernel) {
   const CubeGrid grids[] = {
-      {0, 0, 0, 8, 8, 8, 5, 10, 3},              // the batch program's grid
+      {0, 0, 0, 8, 8, 8, 5, 10, 3},               // the batch program's grid
       {310.5, 4200.25, 0.5, 2, 3, 1.5, 7, 4, 5},  // far from the origin, unequal edges
   };
   for (const CubeGrid& g : grids) {
