@@ -140,6 +140,33 @@ TEST_F(RelaxWindow, BadInputIsReportedInRedAndChangesNothing) {
   EXPECT_EQ(log().back(), "@C1@s@i@b No se pudo grabar modelo.bmp");
 }
 
+// Paths much longer than a line of the log are used whole, for reading and in the messages.
+TEST_F(RelaxWindow, LongPathsAreUsedWhole) {
+  start();
+  const fs::path deep = folder_ / std::string(120, 'a') / std::string(120, 'b');
+  fs::create_directories(deep);
+  fs::copy_file(kFixtures + "two_stations.xyz", deep / "stations.xyz");
+  load_station_file((deep / "stations.xyz").string());
+  EXPECT_EQ(numero, 2);
+  EXPECT_EQ(file_, (deep / "stations.xyz").string());
+  load_station_file((deep / "missing.xyz").string());
+  EXPECT_EQ(log().back(),
+            "@C1@s@i@b No se pudo abrir el archivo " + (deep / "missing.xyz").string());
+}
+
+// "Google" writes an empty line, keeps its address as a user setting and leaves the program
+// running, whether or not a browser starts.
+TEST_F(RelaxWindow, WebSearchEntryUsesTheStoredAddress) {
+  start();
+  testing::internal::CaptureStderr();
+  pick("&Ajuda/Google");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\n");
+  std::ifstream settings(folder_ / ".fltk/orvanta/orvanta_relax.prefs");
+  const std::string text{std::istreambuf_iterator<char>(settings), {}};
+  EXPECT_NE(text.find("search_page:https://"), std::string::npos) << text;
+  EXPECT_TRUE(window_->shown());
+}
+
 TEST_F(RelaxWindow, ManualOpensInAHelpDialog) {
   fs::current_path(ORVANTA_SOURCE_DIR);  // the pages lie in ./documentation
   start();
