@@ -1,3 +1,5 @@
+#include "vector_math.h"  // before <cmath>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -61,6 +63,24 @@ std::vector<unsigned> first_containing_triangle(const fl_isomesh& m, const std::
   return owner;
 }
 
+// Sum of value / distance over sum of 1 / distance, the points in plain arrays so that the sum
+// runs in vector registers; a point on (x, y) takes no part.
+ORVANTA_VECTOR_CLONES
+double inverse_distance_mean(const std::vector<double>& px, const std::vector<double>& py,
+                             const std::vector<double>& pv, double x, double y) {
+  double s = 0, w = 0;
+  const std::size_t n = px.size();
+#pragma omp simd reduction(+ : s, w)
+  for (std::size_t k = 0; k < n; ++k) {
+    const double d = std::sqrt((px[k] - x) * (px[k] - x) + (py[k] - y) * (py[k] - y));
+    // 1 / d, or 0 within kEps of the point, in arithmetic alone so that no branch is needed.
+    const double inv = static_cast<double>(d > kEps) / std::max(d, kEps);
+    s += pv[k] * inv;
+    w += inv;
+  }
+  return s / w;
+}
+
 // The plane through the triangle's three vertices at (x, y); a triangle of no area gives 0.
 double plane_value(const std::vector<double>& p1, const std::vector<double>& p2,
                    const std::vector<double>& p3, double x, double y) {
@@ -102,7 +122,6 @@ void fl_isomesh::inverse_distance_interp() {
   edge_cell_mesh = {};
   edge_cell_types.clear();
 
-  // Points in plain arrays, so that the sum over them runs in vector registers.
   const unsigned n = n_vertices;
   std::vector<double> px(n), py(n), pv(n);
   for (unsigned k = 0; k < n; ++k) {
@@ -114,18 +133,9 @@ void fl_isomesh::inverse_distance_interp() {
   // Every node sums over every point: nodes are independent, so they share the cores.
 #pragma omp parallel for schedule(dynamic, 1)
   for (unsigned i = 0; i < ny; ++i)
-    for (unsigned j = 0; j < nx; ++j) {
-      const double x = j * step_x + x_min, y = i * step_y + y_min;
-      double s = 0, w = 0;
-#pragma omp simd reduction(+ : s, w)
-      for (unsigned k = 0; k < n; ++k) {
-        const double d = std::sqrt((px[k] - x) * (px[k] - x) + (py[k] - y) * (py[k] - y));
-        const double inv = d <= kEps ? 0.0 : 1.0 / d;  // a point on the node takes no part
-        s += pv[k] * inv;
-        w += inv;
-      }
-      node[std::size_t(j) * ny + i] = s / w;
-    }
+    for (unsigned j = 0; j < nx; ++j)
+      node[std::size_t(j) * ny + i] =
+          inverse_distance_mean(px, py, pv, j * step_x + x_min, i * step_y + y_min);
   const auto [lo, hi] = std::minmax_element(node.begin(), node.end());
   z_min = *lo, z_max = *hi;
 

@@ -1,6 +1,6 @@
 #include "sensitivity.h"
 
-#include "simd_math.h"  // before <cmath>, so that log and atan gain their vector variants
+#include "vector_math.h"  // before <cmath>, so that log and atan gain their vector variants
 
 #include <omp.h>
 
