@@ -9,10 +9,13 @@
 
 #include <unistd.h>
 
+#include "format_text.h"
 #include "inversion_steps.h"
 
 namespace orvanta::gui {
 namespace {
+
+using common::format_text;
 
 // Weight of the first-difference regularisation, in single precision like the rest of the
 // program's constants.
@@ -21,17 +24,10 @@ constexpr double kRegularisation = 0.012f;
 // Below four sweeps the relaxation factor takes the square root of a negative number.
 constexpr int kFewestSweeps = 4;
 
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-  char line[160];
-  std::snprintf(line, sizeof line, format, args...);
-  return line;
-}
-
 double megabytes(std::uint64_t bytes) { return double(bytes) / double(1u << 20); }
 
 std::string memory_refusal(std::uint64_t nd, std::uint64_t nc, std::uint64_t available) {
-  return formatted(
+  return format_text(
       "memoria insuficiente: %llu estaciones y %llu cubos necesitan %.1f MB, "
       "hay %.1f MB libres",
       static_cast<unsigned long long>(nd), static_cast<unsigned long long>(nc),
@@ -100,13 +96,13 @@ std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& 
                               std::size_t capacity, std::uint64_t memory_available) {
   if (r.nd < 1) return "no hay datos: abra antes un archivo de estaciones";
   if (d.n_rows < unsigned(r.nd) || d.n_cols < 3)
-    return formatted("faltan datos: se esperan %i estaciones con x, y y gravedad", r.nd);
+    return format_text("faltan datos: se esperan %i estaciones con x, y y gravedad", r.nd);
   if (r.nx < 1 || r.ny < 1 || r.nz < 1 || r.size < 1) return "no hay grilla para modelo";
   if (r.niter < kFewestSweeps)
-    return formatted("%i iteraciones: el minimo es %i", r.niter, kFewestSweeps);
+    return format_text("%i iteraciones: el minimo es %i", r.niter, kFewestSweeps);
   const std::uint64_t nc = std::uint64_t(r.nx) * std::uint64_t(r.ny) * std::uint64_t(r.nz);
   if (nc > capacity)
-    return formatted("grilla de %llu cubos: el modelo admite como maximo %zu",
+    return format_text("grilla de %llu cubos: el modelo admite como maximo %zu",
                      static_cast<unsigned long long>(nc), capacity);
   if (inversion_memory_need(std::uint64_t(r.nd), nc) > memory_available)
     return memory_refusal(std::uint64_t(r.nd), nc, memory_available);

@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "format_text.h"
+
+using orvanta::common::format_text;
+
 inline constexpr const char* kInfo = "@C4@s@i@b";
 inline constexpr const char* kError = "@C1@s@i@b";
-
-// printf-style text of any length.
-std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Adds one line to the log.
 void log_line(const std::string& text);
