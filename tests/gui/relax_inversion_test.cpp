@@ -2,6 +2,7 @@
 #include "relax_window_fixture.h"
 
 #include <FL/Fl_Dial.H>
+#include <FL/Fl_Valuator.H>
 
 namespace {
 
@@ -79,7 +80,19 @@ TEST_F(RelaxWindow, ModelViewControlsChangeThePicture) {
   zoo->do_callback();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "1.5     \r");
   EXPECT_FLOAT_EQ(ct5->zoom, 1.5f);
-  EXPECT_FALSE(capture(kViewX, kViewY, kViewW, kViewH) == exaggerated);
+  const Picture zoomed = capture(kViewX, kViewY, kViewW, kViewH);
+  EXPECT_FALSE(zoomed == exaggerated);
+
+  // The pan rollers move the model at once.
+  for (const char* label : {"H.", "V."}) {
+    auto* roller = static_cast<Fl_Valuator*>(child_labelled(label));
+    ASSERT_NE(roller, nullptr) << label;
+    roller->value(0.3);
+    roller->do_callback();
+  }
+  EXPECT_FLOAT_EQ(ct5->pan_x, 0.3f);
+  EXPECT_FLOAT_EQ(ct5->pan_y, 0.3f);
+  EXPECT_FALSE(capture(kViewX, kViewY, kViewW, kViewH) == zoomed);
 }
 
 TEST_F(RelaxWindow, InversionRefusalsLeaveARedLineAndTheProgramRunning) {

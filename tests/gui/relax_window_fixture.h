@@ -103,6 +103,15 @@ class RelaxWindow : public testing::Test {
 
   Fl_Menu_Bar* menu() const { return static_cast<Fl_Menu_Bar*>(window_->child(0)); }
 
+  // A widget of the main window found by its label, as a person finds it on the screen.
+  Fl_Widget* child_labelled(const char* label) const {
+    for (int i = 0; i < window_->children(); ++i) {
+      Fl_Widget* w = window_->child(i);
+      if (w->label() && std::string(w->label()) == label) return w;
+    }
+    return nullptr;
+  }
+
   void pick(const char* path) {
     const Fl_Menu_Item* item = menu()->find_item(path);
     ASSERT_NE(item, nullptr) << path;
