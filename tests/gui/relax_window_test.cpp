@@ -155,9 +155,10 @@ TEST_F(RelaxWindow, LongPathsAreUsedWhole) {
 }
 
 // "Google" writes an empty line, keeps its address as a user setting and leaves the program
-// running, whether or not a browser starts.
+// running when no browser can be started.
 TEST_F(RelaxWindow, WebSearchEntryUsesTheStoredAddress) {
   start();
+  setenv("PATH", folder_.c_str(), 1);  // no browser to start from a test
   testing::internal::CaptureStderr();
   pick("&Ajuda/Google");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "\n");
