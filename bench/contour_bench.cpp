@@ -46,27 +46,10 @@ fl_isomesh& prepared(long n) {
 
 void report(benchmark::State& state) { state.counters["stations"] = double(state.range(0)); }
 
-void Triangulation(benchmark::State& state) {
+// One step of the contour object on its own, timed over the prepared stations.
+void Step(benchmark::State& state, void (fl_isomesh::*step)()) {
   fl_isomesh& c = prepared(state.range(0));
-  for (auto _ : state) c.compute_triangulation_();
-  report(state);
-}
-
-void InverseDistance(benchmark::State& state) {
-  fl_isomesh& c = prepared(state.range(0));
-  for (auto _ : state) c.inverse_distance_interp();
-  report(state);
-}
-
-void Linear(benchmark::State& state) {
-  fl_isomesh& c = prepared(state.range(0));
-  for (auto _ : state) c.lineal_interpolation();
-  report(state);
-}
-
-void TriangleVertexWeights(benchmark::State& state) {
-  fl_isomesh& c = prepared(state.range(0));
-  for (auto _ : state) c.nearest_neighbor_interp();
+  for (auto _ : state) (c.*step)();
   report(state);
 }
 
@@ -114,10 +97,13 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(Triangulation)->Apply(sizes);
-BENCHMARK(Linear)->Apply(sizes);
-BENCHMARK(TriangleVertexWeights)->Apply(sizes);
-BENCHMARK(InverseDistance)->Apply(sizes)->Iterations(1);
+BENCHMARK_CAPTURE(Step, Triangulation, &fl_isomesh::compute_triangulation_)->Apply(sizes);
+BENCHMARK_CAPTURE(Step, Linear, &fl_isomesh::lineal_interpolation)->Apply(sizes);
+BENCHMARK_CAPTURE(Step, TriangleVertexWeights, &fl_isomesh::nearest_neighbor_interp)
+    ->Apply(sizes);
+BENCHMARK_CAPTURE(Step, InverseDistance, &fl_isomesh::inverse_distance_interp)
+    ->Apply(sizes)
+    ->Iterations(1);
 BENCHMARK(Isolines)->Apply(sizes);
 BENCHMARK(DataToIsolines)->Apply(sizes)->Iterations(1);
 
