@@ -99,8 +99,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK_CAPTURE(Step, Triangulation, &fl_isomesh::compute_triangulation_)->Apply(sizes);
 BENCHMARK_CAPTURE(Step, Linear, &fl_isomesh::lineal_interpolation)->Apply(sizes);
-BENCHMARK_CAPTURE(Step, TriangleVertexWeights, &fl_isomesh::nearest_neighbor_interp)
-    ->Apply(sizes);
+BENCHMARK_CAPTURE(Step, TriangleVertexWeights, &fl_isomesh::nearest_neighbor_interp)->Apply(sizes);
 BENCHMARK_CAPTURE(Step, InverseDistance, &fl_isomesh::inverse_distance_interp)
     ->Apply(sizes)
     ->Iterations(1);
