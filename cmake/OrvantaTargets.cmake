@@ -4,12 +4,13 @@ function(orvanta_warnings target)
 endfunction()
 
 # orvanta_library(TARGET ALIAS SOURCES...): a static library whose headers sit beside its
-# sources, known to the other folders by its alias (orvanta::name).
+# sources, known to the other folders by its alias (orvanta::name). Its users include its
+# headers by folder ("model/tensor_mesh.h"), so that two headers of one name never meet.
 function(orvanta_library target alias)
   add_library(${target} STATIC ${ARGN})
   add_library(${alias} ALIAS ${target})
   orvanta_warnings(${target})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # orvanta_vector_loops(SOURCES...): loops over math functions in these files run in vector
