@@ -31,6 +31,12 @@ bool decimal_form(std::string_view t) {
 
 }  // namespace
 
+std::string shortest_text(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
 std::optional<double> parse_number(std::string_view token) {
   if (!decimal_form(token)) return std::nullopt;
   std::string text(token.front() == '+' ? token.substr(1) : token);

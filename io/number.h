@@ -5,10 +5,14 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvanta::io {
 
 std::optional<double> parse_number(std::string_view token);
+
+// The shortest decimal form of a value that parse_number reads back to the same double.
+std::string shortest_text(double value);
 
 }  // namespace orvanta::io
