@@ -1,5 +1,5 @@
-// Sensitivity matrix of a cube grid: the attraction in mGal of every unit-density cube at every
-// station.
+// Sensitivity matrix of a mesh of rectangular cells: the attraction in mGal of every
+// unit-density cell at every station.
 #pragma once
 
 #include <span>
@@ -8,10 +8,26 @@
 
 namespace orvanta::prism {
 
-// Writes row i (station i) into out[i * row_stride + cube index], cubes numbered as in CubeGrid.
-// scale is one of the constants of prism_kernel.h. Neighbouring cubes share corners, so each grid
-// node's corner term is evaluated once per station and every cube is formed from its eight nodes.
-// Stations are shared among `threads` threads (0: all cores).
+// The faces of a tensor mesh along each axis, increasing: nx + 1, ny + 1 and nz + 1 values.
+// Cells are numbered x fastest, then y, then depth, as in CubeGrid.
+struct NodeAxes {
+  std::span<const double> x, y, z;
+
+  std::size_t cell_count() const { return (x.size() - 1) * (y.size() - 1) * (z.size() - 1); }
+};
+
+// Writes row i (station i) into out[i * row_stride + cell index]; each station has its own
+// depth. scale is one of the constants of prism_kernel.h. Neighbouring cells share corners, so
+// each node's corner term is evaluated once per station and every cell is formed from its eight
+// nodes. Stations are shared among `threads` threads (0: all cores).
+void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, double scale,
+                      std::span<double> out, std::size_t row_stride, int threads = 0);
+
+// The same rows rounded to single precision when stored; the node differences stay in double.
+void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, double scale,
+                      std::span<float> out, std::size_t row_stride, int threads = 0);
+
+// The grid's faces are x0 + m * dx, as CubeGrid::x_at computes them.
 void fill_sensitivity(const CubeGrid& grid, std::span<const Station> stations, double scale,
                       std::span<double> out, std::size_t row_stride, int threads = 0);
 
