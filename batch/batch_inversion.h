@@ -3,12 +3,14 @@
 // on the station rows augmented with first-difference regularisation rows.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
-#include "cgls.h"
-#include "cube_grid.h"
-#include "observations.h"
+#include "batch/observations.h"
+#include "inversion/iteration.h"
+#include "model/cube_model.h"
+#include "prism/cube_grid.h"
 
 namespace orvanta::batch {
 
@@ -21,14 +23,18 @@ inline constexpr double kStationDepth = -static_cast<double>(0.0004f);
 // x from 0 to 40 km, y from 0 to 80 km, depth from 0 to 24 km.
 inline constexpr prism::CubeGrid kBatchGrid{0, 0, 0, 8, 8, 8, 5, 10, 3};
 
-struct BatchResult {
-  std::vector<double> density;  // kg/m^3, one per cube in grid order
-  std::vector<double> field;    // mGal, the model's attraction at each station
-  int iterations = 0;           // fewer than kIterations only after an exact fit
+// The cube model of the batch grid, with what the solver leaves beside it.
+struct BatchResult : model::CubeModel {
+  std::vector<double> field;     // mGal, the model's attraction at each station
+  inversion::SolveOutcome stop;  // exact_fit before kIterations, otherwise iteration_limit
 };
 
-// stations must not be empty. progress receives the squared misfit of the augmented system:
-// the station residuals plus the regularisation rows, neither divided nor rooted.
+// Called after every iteration with its number (from 1) and the squared misfit of the
+// augmented system: the station residuals plus the regularisation rows, neither divided nor
+// rooted.
+using Progress = std::function<void(int iteration, double error)>;
+
+// stations must not be empty.
 BatchResult invert_batch(std::span<const Observation> stations, const Progress& progress);
 
 }  // namespace orvanta::batch

@@ -1,10 +1,10 @@
-#include "batch_output.h"
+#include "batch/batch_output.h"
 
 #include <array>
 #include <charconv>
 #include <cstdio>
 
-#include "pending_file.h"
+#include "common/pending_file.h"
 
 namespace orvanta::batch {
 
@@ -48,13 +48,14 @@ std::string write_results(const std::filesystem::path& folder,
   if (!field.written()) return failure(field);
 
   PendingFile cubes(folder / "cubos.xyz");
-  const prism::CubeGrid& g = kBatchGrid;
-  for (int k = 0; k < g.nz; ++k)
-    for (int l = 0; l < g.ny; ++l)
-      for (int m = 0; m < g.nx; ++m) {
-        const std::size_t p = g.cube_index(m, l, k);
-        cubes.stream() << cube_line(int(p) + 1, g.x_at(m) + 0.5 * g.dx, g.y_at(l) + 0.5 * g.dy,
-                                    g.z_at(k) + 0.5 * g.dz, result.density[p])
+  const model::TensorMesh& mesh = result.mesh;
+  const auto xc = mesh.x_centres(), yc = mesh.y_centres(), zc = mesh.z_centres();
+  for (int k = 0; k < mesh.nz(); ++k)
+    for (int l = 0; l < mesh.ny(); ++l)
+      for (int m = 0; m < mesh.nx(); ++m) {
+        const std::size_t p = mesh.cell_index(m, l, k);
+        cubes.stream() << cube_line(int(p) + 1, xc[std::size_t(m)], yc[std::size_t(l)],
+                                    zc[std::size_t(k)], result.density[p])
                        << '\n';
       }
   if (!cubes.written()) return failure(cubes);

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "batch_inversion.h"
+#include "batch/batch_inversion.h"
 
 namespace orvanta::batch {
 
@@ -19,7 +19,8 @@ std::string free_number(double value);
 // One line of "cubos.xyz": parameter number (i5), then the cube centre and density (2x,f8.3 each).
 std::string cube_line(int parameter, double x, double y, double depth, double density);
 
-// Writes "sale_teorica.xyz" and "cubos.xyz" into `folder`. Both are written to temporary files
+// Writes "sale_teorica.xyz" and "cubos.xyz" into `folder`, the cube lines from the result's
+// mesh and densities. Both are written to temporary files
 // first and renamed over the old ones only when complete, so a failure leaves earlier results
 // untouched. Returns an empty string, or a message naming the file that failed.
 std::string write_results(const std::filesystem::path& folder,

@@ -1,11 +1,11 @@
-#include "batch_program.h"
+#include "batch/batch_program.h"
 
 #include <istream>
 #include <ostream>
 
-#include "batch_inversion.h"
-#include "batch_output.h"
-#include "observations.h"
+#include "batch/batch_inversion.h"
+#include "batch/batch_output.h"
+#include "batch/observations.h"
 
 namespace orvanta::batch {
 namespace {
@@ -64,8 +64,8 @@ int run_batch_program(const std::vector<std::string>& args, std::istream& in, st
   const BatchResult result = invert_batch(file.stations, [&](int it, double error) {
     out << " erro=  " << it << ' ' << free_number(error) << '\n';
   });
-  if (result.iterations < kIterations)
-    out << " ajuste exato: iteracoes encerradas em " << result.iterations << '\n';
+  if (result.stop.rule == inversion::StopRule::exact_fit)
+    out << " ajuste exato: iteracoes encerradas em " << result.stop.iterations << '\n';
 
   const std::string failure = write_results(output_folder, file.stations, result);
   if (!failure.empty()) {

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "batch_program.h"
+#include "batch/batch_program.h"
 
 int main(int argc, char** argv) {
   return orvanta::batch::run_batch_program({argv + 1, argv + argc}, std::cin, std::cout, std::cerr,

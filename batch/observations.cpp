@@ -1,4 +1,4 @@
-#include "observations.h"
+#include "batch/observations.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -8,11 +8,13 @@
 #include <random>
 #include <vector>
 
-#include "inversion_steps.h"
+#include "gui/inversion_engine.h"
+#include "inversion/relaxation.h"
 
 namespace {
 
-using namespace orvanta::gui;
+using namespace orvanta::inversion;
+using orvanta::gui::fill_sensitivity_matrix;
 using orvanta::prism::CubeGrid;
 
 // Grids of 5 km cubes from the origin: the controls' defaults, then 20 x 20 x 5 and 50 x 40 x 5.
@@ -26,7 +28,7 @@ constexpr double kZs = -0.0002;
 struct Problem {
   const CubeGrid& grid;
   TMatrix<double> d;
-  DenseMatrix g;
+  DenseMatrix<double> g;
 
   Problem(std::size_t nd, const CubeGrid& gr)
       : grid(gr), d(unsigned(nd), 3), g(nd, gr.cube_count()) {
@@ -45,21 +47,21 @@ void Kernel(benchmark::State& state) {
   Problem p = problem(state);
   for (auto _ : state) {
     fill_sensitivity_matrix(p.d, p.grid, kZs, p.g);
-    benchmark::DoNotOptimize(p.g.values.get());
+    benchmark::DoNotOptimize(p.g.data());
   }
   state.counters["cubes_per_second"] = benchmark::Counter(
-      double(state.iterations()) * double(p.g.rows * p.g.cols), benchmark::Counter::kIsRate);
+      double(state.iterations()) * double(p.g.rows() * p.g.cols()), benchmark::Counter::kIsRate);
 }
 
 void NormalMatrix(benchmark::State& state) {
   Problem p = problem(state);
-  DenseMatrix a(p.g.cols, p.g.cols);
+  DenseMatrix<double> a(p.g.cols(), p.g.cols());
   for (auto _ : state) {
     form_system_matrix(p.g, 0.012f, a);
-    benchmark::DoNotOptimize(a.values.get());
+    benchmark::DoNotOptimize(a.data());
   }
   // dsyrk forms the upper triangle: nd * nc * (nc + 1) / 2 multiply-adds.
-  const double flops = double(p.g.rows) * double(p.g.cols) * double(p.g.cols + 1);
+  const double flops = double(p.g.rows()) * double(p.g.cols()) * double(p.g.cols() + 1);
   state.counters["GFLOP/s"] =
       benchmark::Counter(double(state.iterations()) * flops * 1e-9, benchmark::Counter::kIsRate);
 }
@@ -68,11 +70,11 @@ void NormalMatrix(benchmark::State& state) {
 // G^T G + R and spares the set-up its product.
 void Sweep(benchmark::State& state) {
   const std::size_t nc = kGrids[state.range(1)].cube_count();
-  DenseMatrix a(nc, nc);
+  DenseMatrix<double> a(nc, nc);
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(-1e-3, 1e-3);
   for (std::size_t i = 0; i < nc; ++i)
-    for (std::size_t j = 0; j < nc; ++j) a.row(i)[j] = i == j ? 1.0 : u(rng);
+    for (std::size_t j = 0; j < nc; ++j) a(i, j) = i == j ? 1.0 : u(rng);
   std::vector<double> b(nc, 1.0), x(nc, 0.5), ax(nc);
   const float omega = relaxation_factor(40);
   for (auto _ : state) {
@@ -83,7 +85,7 @@ void Sweep(benchmark::State& state) {
 
 void ForwardField(benchmark::State& state) {
   Problem p = problem(state);
-  std::vector<double> x(p.g.cols, 100.0), field(p.g.rows);
+  std::vector<double> x(p.g.cols(), 100.0), field(p.g.rows());
   for (auto _ : state) {
     forward_field(p.g, x, field);
     benchmark::DoNotOptimize(field.data());

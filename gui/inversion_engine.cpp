@@ -1,16 +1,21 @@
-#include "inversion_engine.h"
+#include "gui/inversion_engine.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include <unistd.h>
 
-#include "format_text.h"
-#include "inversion_steps.h"
+#include "common/format_text.h"
+#include "gui/model_file.h"
+#include "inversion/relaxation.h"
+#include "model/cube_model.h"
+#include "prism/prism_kernel.h"
+#include "prism/sensitivity.h"
 
 namespace orvanta::gui {
 namespace {
@@ -34,48 +39,53 @@ std::string memory_refusal(std::uint64_t nd, std::uint64_t nc, std::uint64_t ava
       megabytes(inversion_memory_need(nd, nc)), megabytes(available));
 }
 
+using inversion::DenseMatrix;
+
 struct Workspace {
-  DenseMatrix g, a;
-  std::vector<double> obs, b, x, ax, field;
+  DenseMatrix<double> g, a;
+  std::vector<double> obs, b, x, field;
 
   Workspace(std::size_t nd, std::size_t nc)
-      : g(nd, nc), a(nc, nc), obs(nd), b(nc), x(nc), ax(nc), field(nd) {}
+      : g(nd, nc), a(nc, nc), obs(nd), b(nc), x(nc), field(nd) {}
 };
 
-// Corner coordinates of every cube, in the corner order of CubeCorners.
-void write_cube_geometry(const prism::CubeGrid& g, std::span<CubeCorners> Mod) {
-  for (int k = 0; k < g.nz; ++k)
-    for (int l = 0; l < g.ny; ++l)
-      for (int m = 0; m < g.nx; ++m) {
-        const double x0 = g.x_at(m), x1 = g.x_at(m + 1), y0 = g.y_at(l), y1 = g.y_at(l + 1);
-        const double z0 = g.z_at(k), z1 = g.z_at(k + 1);
-        const double corners[8][3] = {{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0},
-                                      {x1, y1, z1}, {x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}};
-        CubeCorners& cube = Mod[g.cube_index(m, l, k)];
-        for (int n = 0; n < 8; ++n)
-          for (int v = 0; v < 3; ++v) cube[n][v] = static_cast<float>(corners[n][v]);
-      }
-}
+// Prints every sweep's error and keeps the last two, which the closing lines need.
+struct SweepLog {
+  float previous = 0, last = 0;
+
+  bool operator()(const inversion::IterationReport& report) {
+    previous = last;
+    last = static_cast<float>(report.error);
+    std::fprintf(stderr, "error en vuelta =%i %f\n", report.iteration, report.error);
+    return true;
+  }
+};
 
 // Sweeps until niter or until the error stops falling; the model keeps the last sweep's update.
 float relax(Workspace& w, int niter) {
-  const float omega = relaxation_factor(niter);
-  float prev = 0, err = 0;
-  int it = 1;
-  for (; it <= niter; ++it) {
-    relaxation_sweep(w.a, w.b, w.x, omega);
-    err = normal_residual_error(w.a, w.b, w.x, w.ax);
-    std::fprintf(stderr, "error en vuelta =%i %f\n", it, double(err));
-    if (it > 1 && err >= prev) break;
-    prev = err;
-  }
-  if (it > niter) std::fprintf(stderr, "completou Nº de iteraçoes =%i\n", niter);
-  if (err > prev)
-    std::fprintf(stderr, "cerró vueltas por divergencia del error =%i %f\n", it, double(err));
-  return err;
+  SweepLog log;
+  const inversion::SolveOutcome outcome = inversion::relax(w.a, w.b, w.x, niter, std::ref(log));
+  if (outcome.rule == inversion::StopRule::iteration_limit)
+    std::fprintf(stderr, "completou Nº de iteraçoes =%i\n", niter);
+  // An error equal to the one before ends the sweeps without a line.
+  if (outcome.rule == inversion::StopRule::error_rose && log.last > log.previous)
+    std::fprintf(stderr, "cerró vueltas por divergencia del error =%i %f\n", outcome.iterations,
+                 double(log.last));
+  return log.last;
 }
 
 }  // namespace
+
+void fill_sensitivity_matrix(const TMatrix<double>& d, const prism::CubeGrid& grid, double zs,
+                             DenseMatrix<double>& g) {
+  // The corrected kernel is symmetric in x and y, so stations and cubes enter with x as the
+  // first axis; exchanging both axes, as the program's first version did, changes only the
+  // rounding.
+  std::vector<prism::Station> stations(g.rows());
+  for (std::size_t s = 0; s < g.rows(); ++s) stations[s] = {d[int(s)][0], d[int(s)][1], zs};
+  prism::fill_sensitivity(grid, stations, prism::kScaleDesktop, {g.data(), g.rows() * g.cols()},
+                          g.cols());
+}
 
 std::uint64_t inversion_memory_need(std::uint64_t nd, std::uint64_t nc) {
   // G (nd x nc), A (nc x nc), five vectors and the station list.
@@ -103,7 +113,7 @@ std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& 
   const std::uint64_t nc = std::uint64_t(r.nx) * std::uint64_t(r.ny) * std::uint64_t(r.nz);
   if (nc > capacity)
     return format_text("grilla de %llu cubos: el modelo admite como maximo %zu",
-                     static_cast<unsigned long long>(nc), capacity);
+                       static_cast<unsigned long long>(nc), capacity);
   if (inversion_memory_need(std::uint64_t(r.nd), nc) > memory_available)
     return memory_refusal(std::uint64_t(r.nd), nc, memory_available);
   return {};
@@ -131,22 +141,21 @@ InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& r,
   std::fflush(stdout);
   std::fprintf(stderr, "numero de datos igual a = %i\n", r.nd);
 
-  write_cube_geometry(grid, Mod);
   fill_sensitivity_matrix(d, grid, r.zs, w.g);
-  nc = int(cubes);
 
   for (std::size_t s = 0; s < nd; ++s) w.obs[s] = d[int(s)][2];
-  std::fill(w.x.begin(), w.x.end(), start_density(w.obs));
-  form_system_matrix(w.g, kRegularisation, w.a);
-  form_right_hand_side(w.g, w.obs, w.b);
+  std::fill(w.x.begin(), w.x.end(), inversion::start_density(w.obs));
+  inversion::form_system_matrix(w.g, kRegularisation, w.a);
+  inversion::form_right_hand_side(w.g, w.obs, w.b);
 
   const float err = relax(w, r.niter);
 
-  forward_field(w.g, w.x, w.field);
+  inversion::forward_field(w.g, w.x, w.field);
   Ggm.set(unsigned(nd), 1);
   for (std::size_t s = 0; s < nd; ++s) Ggm[int(s)][0] = w.field[s];
-  for (std::size_t c = 0; c < cubes; ++c)
-    for (auto& corner : Mod[c]) corner[3] = static_cast<float>(w.x[c]);
+  const model::CubeModel result{model::mesh_of_grid(grid), std::move(w.x)};
+  write_corner_records(result, Mod);
+  nc = int(cubes);
   return {{}, err};
 }
 

@@ -10,10 +10,17 @@
 #include <span>
 #include <string>
 
-#include "cube_model.h"
-#include "tmatrix.h"
+#include "contour/tmatrix.h"
+#include "gui/cube_model.h"
+#include "inversion/dense_matrix.h"
+#include "prism/cube_grid.h"
 
 namespace orvanta::gui {
+
+// G[s][c]: attraction in mGal at station s (column 0 x, column 1 y of the first g.rows() rows
+// of d, at depth zs) of cube c of unit density, on all cores.
+void fill_sensitivity_matrix(const TMatrix<double>& d, const prism::CubeGrid& grid, double zs,
+                             inversion::DenseMatrix<double>& g);
 
 struct InversionRequest {
   int nd = 0;                  // stations: the first nd rows of the observations
@@ -39,10 +46,11 @@ struct InversionOutcome {
   float error = 0;      // error of the last sweep: normal-equation residual divided by nc
 };
 
-// invierte: fills the geometry and density of Mod[0..nc-1] (later records are left as they
-// are), stores the cube count in nc and the model's field at the stations in Ggm (nd x 1).
-// Writes " elementos=" on standard output and its progress lines on standard error. A refused
-// request touches none of the outputs and writes nothing.
+// invierte: the relaxation of inversion/relaxation.h on the request's grid. Its cube model
+// becomes the records Mod[0..nc-1] (later records are left as they are); stores the cube count
+// in nc and the model's field at the stations in Ggm (nd x 1). Writes " elementos=" on standard
+// output and its progress lines on standard error. A refused request touches none of the
+// outputs and writes nothing.
 InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& request,
                           std::span<CubeCorners> Mod, int& nc, TMatrix<double>& Ggm,
                           std::uint64_t memory_available = available_memory());

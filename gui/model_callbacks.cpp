@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "inversion_engine.h"
-#include "model_file.h"
+#include "gui/inversion_engine.h"
+#include "gui/model_file.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
 

@@ -1,8 +1,8 @@
-#include "model_file.h"
+#include "gui/model_file.h"
 
 #include <cstdio>
 
-#include "pending_file.h"
+#include "common/pending_file.h"
 
 namespace orvanta::gui {
 namespace {
@@ -14,6 +14,25 @@ void append(std::string& text, const char* format, double value) {
 }
 
 }  // namespace
+
+void write_corner_records(const model::CubeModel& model, std::span<CubeCorners> records) {
+  const model::TensorMesh& mesh = model.mesh;
+  const auto xs = mesh.x_nodes(), ys = mesh.y_nodes(), zs = mesh.z_nodes();
+  for (int k = 0; k < mesh.nz(); ++k)
+    for (int l = 0; l < mesh.ny(); ++l)
+      for (int m = 0; m < mesh.nx(); ++m) {
+        const double x0 = xs[std::size_t(m)], x1 = xs[std::size_t(m) + 1];
+        const double y0 = ys[std::size_t(l)], y1 = ys[std::size_t(l) + 1];
+        const double z0 = zs[std::size_t(k)], z1 = zs[std::size_t(k) + 1];
+        const double corners[8][3] = {{x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0},
+                                      {x1, y1, z1}, {x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}};
+        const std::size_t c = mesh.cell_index(m, l, k);
+        const float density = static_cast<float>(model.density[c]);
+        for (int n = 0; n < 8; ++n)
+          records[c][n] = {static_cast<float>(corners[n][0]), static_cast<float>(corners[n][1]),
+                           static_cast<float>(corners[n][2]), density};
+      }
+}
 
 std::string model_file_text(std::span<const CubeCorners> cubes) {
   std::string text = " numero de cubos en modelo: " + std::to_string(cubes.size()) + "\n";

@@ -1,15 +1,22 @@
-// What an inversion's cube model becomes outside the engine: the text file "modelo.txt", the
-// density range of the log and the model view's corner matrix.
+// What an inversion's cube model becomes outside the engine: the program's corner records, and
+// from them the text file "modelo.txt", the density range of the log and the model view's
+// corner matrix.
 #pragma once
 
 #include <filesystem>
 #include <span>
 #include <string>
 
-#include "cube_model.h"
-#include "tmatrix.h"
+#include "contour/tmatrix.h"
+#include "gui/cube_model.h"
+#include "model/cube_model.h"
 
 namespace orvanta::gui {
+
+// The corners of every cell of the model (single precision, in the order of CubeCorners) and
+// its density into records[0..cells-1]; later records are left as they are. records must hold
+// every cell.
+void write_corner_records(const model::CubeModel& model, std::span<CubeCorners> records);
 
 // The count line, one line of the 24 corner coordinates per cube ("%5.1f", single blanks), the
 // line " densidades " and one density line per cube (" %7.1f"); 2 * cubes + 2 lines, each

@@ -14,8 +14,8 @@
 #include <array>
 #include <string>
 
-#include "cube_model.h"
 #include "fl_gl_isomesh.h"
+#include "gui/cube_model.h"
 #include "tmatrix.h"
 
 class Fl_Double_Window;

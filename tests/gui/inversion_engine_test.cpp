@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "inversion_steps.h"
+#include "inversion/relaxation.h"
 #include "inversion_test_support.h"
 #include "prism_kernel.h"
 #include "test_support.h"
@@ -18,6 +18,7 @@
 namespace {
 
 using namespace orvanta::gui;
+using namespace orvanta::inversion;
 using namespace orvanta::gui::testing_support;
 using orvanta::prism::CubeGrid;
 using orvanta::test::correlation;
@@ -66,7 +67,7 @@ TEST(InversionSteps, StartDensityIsTheMidpointOfZeroAndTheDataRange) {
 TEST(InversionSteps, OneStationOneCubeFirstSweep) {
   const TMatrix<double> d = stations({{2.5, 1.5, 12.0}});
   const CubeGrid grid{0, 0, 0, 5, 5, 5, 1, 1, 1};
-  DenseMatrix g(1, 1), a(1, 1);
+  DenseMatrix<double> g(1, 1), a(1, 1);
   fill_sensitivity_matrix(d, grid, kZs, g);
   const double g00 = kernel(d, 0, grid, 0);
   EXPECT_NEAR(g.row(0)[0], g00, 1e-12 * g00);
@@ -88,14 +89,14 @@ TEST(InversionSteps, OneStationOneCubeFirstSweep) {
 TEST(InversionEngine, SensitivityMatchesTheKernelWithAxesExchanged) {
   // Stations inside, on a cube edge line and outside the grid.
   const TMatrix<double> d = stations({{2.5, 2.5, 0}, {10, 35, 0}, {47.3, 0.4, 0}, {-8, 61, 0}});
-  DenseMatrix g(d.n_rows, kDefaultGrid.cube_count());
+  DenseMatrix<double> g(d.n_rows, kDefaultGrid.cube_count());
   fill_sensitivity_matrix(d, kDefaultGrid, kZs, g);
   // Cubes built from shared grid nodes carry the rounding of the nodes' larger terms.
   double largest = 0;
-  for (std::size_t i = 0; i < g.rows * g.cols; ++i)
-    largest = std::max(largest, std::abs(g.values[i]));
+  for (std::size_t i = 0; i < g.rows() * g.cols(); ++i)
+    largest = std::max(largest, std::abs(g.data()[i]));
   for (int s = 0; s < int(d.n_rows); ++s)
-    for (std::size_t c = 0; c < g.cols; ++c)
+    for (std::size_t c = 0; c < g.cols(); ++c)
       ASSERT_NEAR(g.row(std::size_t(s))[c], kernel(d, s, kDefaultGrid, c), 1e-11 * largest)
           << "station " << s << " cube " << c;
 }
@@ -217,13 +218,13 @@ TEST(InversionEngine, StopsAfterSweepTwoWhenTheErrorDoesNotFall) {
 
     // The model keeps the second sweep's update.
     const CubeGrid grid{0, 0, 0, 5, 5, 5, c.request.nx, c.request.ny, c.request.nz};
-    DenseMatrix g(c.d.n_rows, grid.cube_count()), a(grid.cube_count(), grid.cube_count());
+    DenseMatrix<double> g(c.d.n_rows, grid.cube_count()), a(grid.cube_count(), grid.cube_count());
     fill_sensitivity_matrix(c.d, grid, kZs, g);
     form_system_matrix(g, 0.012f, a);
-    std::vector<double> obs(c.d.n_rows), b(g.cols);
+    std::vector<double> obs(c.d.n_rows), b(g.cols());
     for (unsigned s = 0; s < c.d.n_rows; ++s) obs[s] = c.d[int(s)][2];
     form_right_hand_side(g, obs, b);
-    std::vector<double> x(g.cols, start_density(obs));
+    std::vector<double> x(g.cols(), start_density(obs));
     for (int sweep = 0; sweep < 2; ++sweep) relaxation_sweep(a, b, x, relaxation_factor(40));
     for (std::size_t i = 0; i < x.size(); ++i)
       EXPECT_FLOAT_EQ(Mod[i][0][3], float(x[i])) << "cube " << i;

@@ -1,0 +1,51 @@
+// The desktop program's inversion on regularised normal equations, phase by phase: the
+// system matrix and right-hand side from the sensitivity matrix, over-relaxed Gauss-Seidel
+// sweeps until the error stops falling, and the forward field. The sweeps and the error round
+// their sums to single precision after every term, which fixes the desktop program's results
+// to the last bit and forbids reordering the sums.
+//
+// Units: G in mGal per kg/m^3 (station rows, cube columns), densities in kg/m^3, data in mGal.
+#pragma once
+
+#include <span>
+
+#include "inversion/dense_matrix.h"
+#include "inversion/iteration.h"
+
+namespace orvanta::inversion {
+
+// A = G^T G + R with R = lambda on the diagonal and -lambda just below it. R is added as it
+// stands, not as R^T R, so A is not symmetric.
+void form_system_matrix(const DenseMatrix<double>& g, double lambda, DenseMatrix<double>& a);
+
+// b = G^T obs.
+void form_right_hand_side(const DenseMatrix<double>& g, std::span<const double> obs,
+                          std::span<double> b);
+
+// Half the sum of the smallest and the largest of 0 and the observed values: half the
+// largest value when all are positive, half the smallest when all are negative.
+float start_density(std::span<const double> obs);
+
+// Over-relaxation factor 2 / (1 + sqrt(1 - (3.141592 / niter)^2)); not a number below 4.
+float relaxation_factor(int niter);
+
+// One Gauss-Seidel sweep over A x = b with over-relaxation omega, updating x in place.
+void relaxation_sweep(const DenseMatrix<double>& a, std::span<const double> b, std::span<double> x,
+                      float omega);
+
+// sqrt(sum (A x - b)^2) / nc; A x is left in ax.
+float normal_residual_error(const DenseMatrix<double>& a, std::span<const double> b,
+                            std::span<const double> x, std::span<double> ax);
+
+// Sweeps A x = b from the model in x with the factor of `niter`, reporting each sweep's
+// normal_residual_error as IterationReport::error. Stops with StopRule::error_rose at the
+// first sweep after the first whose error is not below the one before (x keeps that sweep's
+// update), otherwise with StopRule::iteration_limit after niter sweeps.
+SolveOutcome relax(const DenseMatrix<double>& a, std::span<const double> b, std::span<double> x,
+                   int niter, const Observer& observer);
+
+// field = G x: the attraction of the model at every station.
+void forward_field(const DenseMatrix<double>& g, std::span<const double> x,
+                   std::span<double> field);
+
+}  // namespace orvanta::inversion
