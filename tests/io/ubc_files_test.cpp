@@ -42,6 +42,24 @@ TEST(UbcMeshFile, DocumentedLayoutReadsIntoKmWithDepthDown) {
   EXPECT_EQ(mesh.dz, (std::vector<double>{0.025, 0.025, 0.05}));
 }
 
+// The GRAV3D manual's example mesh: 50 x 50 x 25 m core cells, three padding cells on every
+// side but the top. Its text gives the counts as 26 27 23, the other way round from what its
+// width lines hold; the fixture gives the counts its width lines hold.
+TEST(UbcMeshFile, ManualExampleSpansItsPaddedExtent) {
+  const model::TensorMesh mesh = read_ubc_mesh(kFixtures / "ubc_mesh_manual_example.msh");
+  ASSERT_EQ(mesh.nx(), 27);
+  ASSERT_EQ(mesh.ny(), 26);
+  ASSERT_EQ(mesh.nz(), 23);
+  EXPECT_DOUBLE_EQ(mesh.dx[3], 0.05);
+  EXPECT_DOUBLE_EQ(mesh.dz[19], 0.025);
+  EXPECT_DOUBLE_EQ(mesh.dz[22], 0.2);
+  // 1750 m east from -350 m, 1700 m north from -400 m, 850 m down from elevation 0.
+  EXPECT_NEAR(mesh.x_nodes().back(), 1.4, 1e-12);
+  EXPECT_NEAR(mesh.y_nodes().back(), 1.3, 1e-12);
+  EXPECT_EQ(mesh.z0, 0);
+  EXPECT_NEAR(mesh.z_nodes().back(), 0.85, 1e-12);
+}
+
 TEST(UbcModelFile, DocumentedOrderIsVerticalFastestThenEastingThenNorthing) {
   const model::TensorMesh mesh = read_ubc_mesh(kFixtures / "ubc_mesh.msh");
   // The fixture's value at northing j, easting i, layer k from the top (from 1) is "jik".
