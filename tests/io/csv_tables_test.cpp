@@ -2,6 +2,7 @@
 // refusals of a model table that does not describe a mesh.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ struct BadTable {
   long line;
   const char* problem;
 };
+
+// ctest lists the case by its name rather than its bytes.
+void PrintTo(const BadTable& c, std::ostream* out) { *out << c.name; }
 
 class ModelCsvRefusal : public ::testing::TestWithParam<BadTable> {};
 

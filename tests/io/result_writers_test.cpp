@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct NamedWriter {
   Writer write;
   Writer write_refused;
 };
+
+// ctest lists the case by its name rather than its bytes.
+void PrintTo(const NamedWriter& c, std::ostream* out) { *out << c.name; }
 
 model::CubeModel good_model() { return test::indexed_model(test::uneven_mesh()); }
 

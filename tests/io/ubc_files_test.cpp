@@ -3,6 +3,7 @@
 // easting, then northing), round trips, and the refusals of bad files.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,9 @@ struct BadFile {
   long line;
   const char* problem;
 };
+
+// ctest lists the case by its name rather than its bytes.
+void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
 
 class UbcMeshRefusal : public ::testing::TestWithParam<BadFile> {};
 
