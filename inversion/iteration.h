@@ -13,6 +13,8 @@ enum class StopRule {
   exact_fit,        // the residual vanished; no further step is defined
   error_rose,       // the error stopped falling (the desktop relaxation's rule)
   cancelled,        // the observer asked to stop
+  converged,        // at a fixed beta, a step no longer lowered the objective
+  stalled,          // the misfit stopped falling above its target although beta kept falling
 };
 
 // A short English phrase for logs and summaries ("target misfit reached").

@@ -1,0 +1,70 @@
+// The regularised gravity inversion of Li & Oldenburg (1996, 1998): minimise
+// phi = phi_d + beta phi_m over one density per cell of a tensor mesh, with density bounds held
+// exactly, and beta chosen so that the data are fitted to their uncertainties.
+//
+// Units: stations in km (z depth, down), gravity and sigma in mGal (gz positive down), density
+// in kg/m^3. phi_d = sum ((G m - d) / sigma)^2; phi_m is described in model_objective.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "inversion/iteration.h"
+#include "inversion/sensitivity_matrix.h"
+#include "model/cube_model.h"
+#include "model/survey.h"
+#include "model/tensor_mesh.h"
+
+namespace orvanta::inversion {
+
+enum class Storage { dense_double, dense_float };
+enum class Weighting { depth, sensitivity, none };
+
+struct InversionSettings {
+  double lower = -std::numeric_limits<double>::infinity();  // kg/m^3
+  double upper = std::numeric_limits<double>::infinity();   // kg/m^3
+  double reference = 0;                 // kg/m^3, the reference model of the smallness...
+  std::vector<double> reference_model;  // ...or one value per cell when not empty
+  // Smallness and gradient weights. The gradient terms are integrals of squared gradients in
+  // (kg/m^3 per km)^2 km^3 and the smallness of squared densities in km^3, so
+  // sqrt(alpha_x / alpha_s) is the length (km) below which smoothness outweighs smallness;
+  // by default 1 km on every axis.
+  double alpha_s = 1, alpha_x = 1, alpha_y = 1, alpha_z = 1;
+  Weighting weighting = Weighting::depth;
+  double depth_exponent = 2;  // b of (z + z0)^(-b/2)
+  // Norms of the smallness and of the gradients, 0 <= p <= 2; 2 everywhere is least squares,
+  // anything smaller runs IRLS after the least-squares model reached the target.
+  double p_s = 2, p_x = 2, p_y = 2, p_z = 2;
+  double chi2_target = 1;  // phi_d per datum to reach
+  std::optional<double> fixed_beta;
+  int max_iterations = 40;  // Gauss-Newton steps over every stage together
+  Storage storage = Storage::dense_float;
+  int threads = 0;  // 0: all cores
+};
+
+struct InversionResult {
+  model::CubeModel model;
+  std::vector<double> predicted;  // mGal at each station
+  SolveOutcome outcome;
+  std::vector<IterationReport> history;
+  double beta = 0;  // of the last step
+  double sensitivity_seconds = 0, iteration_seconds = 0;
+};
+
+// The survey's sigma must be assigned (positive) and the settings pass settings_problem.
+InversionResult invert(const model::Survey& survey, const model::TensorMesh& mesh,
+                       const InversionSettings& settings, const Observer& observer,
+                       const BuildProgress& progress);
+
+// What is wrong with the settings for a mesh of `cell_count` cells, or an empty string.
+std::string settings_problem(const InversionSettings& settings, std::size_t cell_count);
+
+// Bytes of the sensitivity matrix, saturating at the largest value rather than wrapping.
+std::uint64_t sensitivity_bytes(std::size_t stations, std::size_t cells, Storage storage);
+
+}  // namespace orvanta::inversion
