@@ -68,3 +68,36 @@ TEST(Sensitivity, ThreadCountDoesNotChangeTheResultAndStrideIsHonoured) {
 }
 
 }  // namespace
+
+namespace {
+
+using orvanta::prism::NodeAxes;
+
+TEST(Sensitivity, UnevenFacesAndOwnStationDepthsMatchTheSinglePrismKernel) {
+  const std::vector<double> x{-2, -0.5, 0, 0.25, 3}, y{5, 5.5, 7.5, 8}, z{0, 0.3, 1, 2.75};
+  const NodeAxes axes{x, y, z};
+  const std::vector<Station> stations{
+      {-1, 6, -0.2}, {0, 5.5, 0.0}, {2.5, 9, -1.5}, {0.25, 7.5, -0.01}, {-30, 40, -0.7}};
+  const std::size_t nc = axes.cell_count();
+  ASSERT_EQ(nc, 4u * 3u * 3u);
+  std::vector<double> rows(stations.size() * nc);
+  std::vector<float> rows_float(rows.size());
+  fill_sensitivity(axes, stations, kScaleDesktop, std::span<double>(rows), nc, 2);
+  fill_sensitivity(axes, stations, kScaleDesktop, std::span<float>(rows_float), nc, 2);
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    const Station& s = stations[i];
+    for (std::size_t k = 0; k + 1 < z.size(); ++k)
+      for (std::size_t l = 0; l + 1 < y.size(); ++l)
+        for (std::size_t m = 0; m + 1 < x.size(); ++m) {
+          const std::size_t c = (k * (y.size() - 1) + l) * (x.size() - 1) + m;
+          const double expected =
+              paralelepipedo_grav(s.x, s.y, s.z, x[m], y[l], z[k], x[m + 1], y[l + 1], z[k + 1]);
+          EXPECT_NEAR(rows[i * nc + c], expected, 1e-11 * std::abs(expected) + 1e-15)
+              << "station " << i << " cell " << c;
+          // Single precision is the double value rounded once.
+          EXPECT_EQ(rows_float[i * nc + c], static_cast<float>(rows[i * nc + c]));
+        }
+  }
+}
+
+}  // namespace
