@@ -1,14 +1,17 @@
-// Export of the interpolated grid inside the sub-area, one node per line in data units.
+// Export of the interpolated grid inside the sub-area, one node per line in data units, written
+// through a temporary file so that a failed export leaves an earlier file whole.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <numeric>
+#include <optional>
 #include <vector>
 
+#include "common/pending_file.h"
 #include "fl_isomesh.h"
 
 namespace {
@@ -107,6 +110,15 @@ TMatrix<double> xy_value_limits(const TMatrix<double>& data_limits) {
   return lim;
 }
 
+// Only a missing or a regular file is replaced: renaming over a device or a pipe would remove
+// it rather than write to it.
+bool replaceable(const char* file) {
+  std::error_code ec;
+  const auto type = std::filesystem::status(file, ec).type();
+  return type == std::filesystem::file_type::not_found ||
+         type == std::filesystem::file_type::regular;
+}
+
 }  // namespace
 
 bool fl_isomesh::save_xyz_submesh(const char* file) {
@@ -133,17 +145,16 @@ bool fl_isomesh::save_xyz_submesh(const char* file) {
   }
   if (rows.n_rows > 0) rows = mscalexy(rows, xy_value_limits(data_limits), xy_range);
 
-  std::ofstream out;
-  if (file != nullptr) out.open(file);
-  if (file == nullptr || !out) {
+  std::optional<orvanta::common::PendingFile> out;
+  if (file != nullptr && replaceable(file)) out.emplace(file);
+  if (!out || !out->stream()) {
     std::cerr << " It's not enable to open the file " << (file ? file : "") << std::endl;
     return false;
   }
-  out << std::fixed << std::setprecision(rows.out_precision);
+  out->stream() << std::fixed << std::setprecision(rows.out_precision);
   for (int i = 0; i < static_cast<int>(rows.n_rows); ++i)
-    out << rows[i][0] << '\t' << rows[i][1] << '\t' << rows[i][2] << '\n';
-  out.close();
-  if (!out) {
+    out->stream() << rows[i][0] << '\t' << rows[i][1] << '\t' << rows[i][2] << '\n';
+  if (!out->written() || !out->commit()) {
     std::cerr << " Error writing the file " << file << std::endl;
     return false;
   }

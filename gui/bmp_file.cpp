@@ -1,6 +1,6 @@
-#include "bmp_file.h"
+#include "gui/bmp_file.h"
 
-#include <cstdio>
+#include "common/pending_file.h"
 
 namespace orvanta::gui {
 namespace {
@@ -44,12 +44,10 @@ std::vector<std::uint8_t> bmp_bytes(const std::uint8_t* rgb_top_down, int width,
 
 bool write_bmp(const std::string& path, const std::uint8_t* rgb_top_down, int width, int height) {
   const std::vector<std::uint8_t> bytes = bmp_bytes(rgb_top_down, width, height);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool complete = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) == 0 && complete) return true;
-  std::remove(path.c_str());
-  return false;
+  common::PendingFile file(path);
+  file.stream().write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+  return file.written() && file.commit();
 }
 
 }  // namespace orvanta::gui

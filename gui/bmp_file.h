@@ -12,8 +12,8 @@ namespace orvanta::gui {
 // from the bottom up, each pixel blue, green, red, each row padded to a multiple of 4 bytes.
 std::vector<std::uint8_t> bmp_bytes(const std::uint8_t* rgb_top_down, int width, int height);
 
-// Writes bmp_bytes to path; false when the file cannot be written completely (no partial file
-// is left behind).
+// Writes bmp_bytes to path through a temporary file renamed over it once complete; false when
+// the file cannot be written completely, and then an earlier file at path is left whole.
 bool write_bmp(const std::string& path, const std::uint8_t* rgb_top_down, int width, int height);
 
 }  // namespace orvanta::gui

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <new>
 #include <optional>
 #include <vector>
-
-#include <unistd.h>
 
 #include "common/format_text.h"
 #include "gui/model_file.h"
@@ -90,16 +87,6 @@ void fill_sensitivity_matrix(const TMatrix<double>& d, const prism::CubeGrid& gr
 std::uint64_t inversion_memory_need(std::uint64_t nd, std::uint64_t nc) {
   // G (nd x nc), A (nc x nc), five vectors and the station list.
   return 8 * (nd * nc + nc * nc + 3 * nc + 2 * nd) + 24 * nd;
-}
-
-std::uint64_t available_memory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  std::uint64_t kilobytes = 0;
-  std::string unit;
-  while (meminfo >> key >> kilobytes >> unit)
-    if (key == "MemAvailable:") return kilobytes * 1024;
-  return std::uint64_t(sysconf(_SC_AVPHYS_PAGES)) * std::uint64_t(sysconf(_SC_PAGESIZE));
 }
 
 std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& r,

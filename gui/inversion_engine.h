@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "common/system_memory.h"
 #include "contour/tmatrix.h"
 #include "gui/cube_model.h"
 #include "inversion/dense_matrix.h"
@@ -34,7 +35,7 @@ struct InversionRequest {
 std::uint64_t inversion_memory_need(std::uint64_t nd, std::uint64_t nc);
 
 // Memory the system can still hand out without swapping, in bytes.
-std::uint64_t available_memory();
+using common::available_memory;
 
 // Why the request cannot run, as one log line in the program's Spanish without its
 // line-format codes; empty when it can. `capacity` is the number of records of the model array.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +210,39 @@ TEST(SubmeshExport, AFileThatCannotBeWrittenIsReportedNotFatal) {
   EXPECT_FALSE(survey().save_xyz_submesh(nullptr));
   EXPECT_NE(testing::internal::GetCapturedStderr().find(" It's not enable to open the file "),
             std::string::npos);
+}
+
+// An export cut short (a file size limit below its length) is reported and leaves the earlier
+// export whole, with no temporary file beside it; the next export replaces it.
+TEST(SubmeshExport, AFailedExportLeavesTheEarlierFileWhole) {
+  const std::filesystem::path folder = temp_path("submesh_failed_export");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "submesh.xyz").string();
+  std::ofstream(path) << "earlier export\n";
+  fl_isomesh c = survey();
+  fill_whole_grid(c);
+
+  constexpr rlim_t kLimit = 64;  // bytes; the export is some 45 lines
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  std::signal(SIGXFSZ, SIG_IGN);  // past the limit a write fails instead of ending the test
+  rlimit limited = before;
+  limited.rlim_cur = kLimit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  testing::internal::CaptureStderr();
+  const bool saved = c.save_xyz_submesh(path.c_str());
+  const std::string message = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+
+  EXPECT_FALSE(saved);
+  EXPECT_NE(message.find(" Error writing the file " + path), std::string::npos) << message;
+  EXPECT_EQ(contents(path), "earlier export\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+
+  ASSERT_TRUE(c.save_xyz_submesh(path.c_str()));
+  EXPECT_EQ(read_rows(path).size(), 45u);
+  EXPECT_GT(contents(path).size(), kLimit);
 }
 
 // From stations on a plane through the linear interpolation to the file: every node written

@@ -1,12 +1,16 @@
 #include "bmp_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "test_support.h"
 
 namespace {
 
@@ -60,6 +64,36 @@ TEST(BmpFile, WriteReportsAFolderThatDoesNotExist) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<std::uint8_t> back{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(back, bmp_bytes(rgb.data(), 2, 2));
+}
+
+// The disk fills up part-way through a snapshot: a file size limit far below its 138,054 bytes
+// makes the write fail after the file was opened. The earlier snapshot stays as it was, no
+// temporary file is left, and the next write replaces it.
+TEST(BmpFile, AFailedWriteLeavesTheEarlierFileWhole) {
+  const auto folder = std::filesystem::path(testing::TempDir()) / "bmp_failed_write";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto path = folder / "modelo.bmp";
+  std::ofstream(path) << "earlier snapshot";
+  const std::vector<std::uint8_t> rgb(200 * 230 * 3, 7);
+
+  rlimit unlimited{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  rlimit small = unlimited;
+  small.rlim_cur = 4096;
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the test
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = orvanta::gui::write_bmp(path.string(), rgb.data(), 200, 230);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(orvanta::test::file_text(path), "earlier snapshot");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+
+  ASSERT_TRUE(orvanta::gui::write_bmp(path.string(), rgb.data(), 200, 230));
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}),
+            bmp_bytes(rgb.data(), 200, 230));
 }
 
 }  // namespace
