@@ -53,4 +53,15 @@ TEST(Cgls, ReachesLeastSquaresSolution) {
   EXPECT_NEAR(errors[1], 1.5, 1e-4);  // residual (0.5, -1, 0.5) at the solution
 }
 
+// An observer that answers false stops the run after the iteration it was told of.
+TEST(Cgls, ObserverCancelsAfterItsIteration) {
+  const CglsSystem s = system_of(3, 2, {1, 0, 1, 1, 1, 2});
+  const std::vector<double> b{1, 1, 4};
+  std::vector<double> x{10.0, -10.0};
+  const auto outcome = cgls(s, b, x, 40, [](const IterationReport& r) { return r.iteration < 1; });
+  EXPECT_EQ(outcome.rule, StopRule::cancelled);
+  EXPECT_EQ(outcome.iterations, 1);
+  EXPECT_NE(x[0], 10.0);
+}
+
 }  // namespace
