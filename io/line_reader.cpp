@@ -2,13 +2,14 @@
 
 #include "io/failure.h"
 
+#include <algorithm>
+
 namespace orvanta::io {
 
 LineReader::LineReader(std::filesystem::path path, std::size_t max_line)
     : path_(std::move(path)), max_line_(max_line) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path_, ec))
-    throw Failure(path_, 0, "is a folder, not a file");
+  if (std::filesystem::is_directory(path_, ec)) throw Failure(path_, 0, "is a folder, not a file");
   in_.open(path_, std::ios::binary);
   if (!in_) throw Failure(path_, 0, "cannot be opened");
   if (in_.peek() == 0xEF) {
@@ -58,6 +59,21 @@ std::vector<std::string_view> split_fields(std::string_view line) {
     pos = end;
   }
   return out;
+}
+
+std::vector<std::string_view> split_delimited(std::string_view line, char delimiter) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(line.find(delimiter, start), line.size());
+    std::size_t first = start, last = end;
+    while (first < last && blank(line[first])) ++first;
+    while (last > first && blank(line[last - 1])) --last;
+    out.push_back(line.substr(first, last - first));
+    if (end == line.size()) return out;
+    start = end + 1;
+  }
 }
 
 }  // namespace orvanta::io

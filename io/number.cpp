@@ -1,7 +1,10 @@
 #include "io/number.h"
 
+#include "io/failure.h"
+
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace orvanta::io {
@@ -52,6 +55,23 @@ std::optional<double> parse_number(std::string_view token) {
   }
   if (!std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+bool meant_as_number(std::string_view token) {
+  if (parse_number(token)) return true;
+  const std::string text(token);
+  char* end = nullptr;
+  const double loose = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && !std::isfinite(loose);
+}
+
+double parse_field(std::string_view token, const std::filesystem::path& path, long line,
+                   std::string_view field_name) {
+  if (const auto value = parse_number(token)) return *value;
+  throw Failure(
+      path, line,
+      std::string(field_name) + " holds " + quoted_excerpt(token) +
+          (meant_as_number(token) ? ", which is not a finite number" : " where a number belongs"));
 }
 
 }  // namespace orvanta::io
