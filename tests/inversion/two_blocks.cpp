@@ -24,38 +24,43 @@ constexpr double kAnomalous = 0.25;
 
 }  // namespace
 
-TwoBlocks two_blocks(int cells, int layers, double sigma, unsigned seed) {
+TwoBlocks two_blocks(const TwoBlocksSpec& spec) {
   TwoBlocks t;
   model::TensorMesh& mesh = t.truth.mesh;
-  mesh.dx.assign(std::size_t(cells), 1.0);
-  mesh.dy.assign(std::size_t(cells), 1.0);
-  mesh.dz.assign(std::size_t(layers), 1.0);
-  const int q = cells / 4;
-  t.shallow = {q - 1, q + 1, q - 1, q + 1, 1, 2, 300};
-  t.deep = {cells - q - 2, cells - q, cells - q - 2, cells - q, 3, 5, -200};
+  const int n = spec.cells, q = spec.cells / 4, layers = spec.layers;
+  mesh.dx.assign(std::size_t(n), spec.cell);
+  mesh.dy.assign(std::size_t(n), spec.cell);
+  mesh.dz.assign(std::size_t(layers), spec.cell);
+  t.shallow = {q - 1, q + 1, q - 1, q + 1, layers / 8, layers / 4, 300};
+  t.deep = {n - q - 2, n - q, n - q - 2, n - q, 3 * layers / 8, 5 * layers / 8, -200};
   t.truth.density.assign(mesh.cell_count(), 0.0);
   for (const Block& b : {t.shallow, t.deep})
     for (int k = b.k0; k <= b.k1; ++k)
       for (int j = b.j0; j <= b.j1; ++j)
         for (int i = b.i0; i <= b.i1; ++i) t.truth.density[mesh.cell_index(i, j, k)] = b.density;
 
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> noise(0, sigma);
-  const auto xc = mesh.x_centres(), yc = mesh.y_centres();
-  for (double y : yc)
-    for (double x : xc) {
-      model::Station s{x, y, -0.1, 0, sigma};
+  std::mt19937 rng(spec.seed);
+  std::normal_distribution<double> noise(0, spec.sigma);
+  const double extent = n * spec.cell, h = spec.cell;
+  for (int b = 0; b < spec.stations_y; ++b)
+    for (int a = 0; a < spec.stations_x; ++a) {
+      model::Station s{(a + 0.5) * extent / spec.stations_x, (b + 0.5) * extent / spec.stations_y,
+                       -0.1, 0, spec.sigma};
       // The field of the true blocks, cell by cell through the single-prism kernel.
-      for (const Block& b : {t.shallow, t.deep})
-        for (int k = b.k0; k <= b.k1; ++k)
-          for (int j = b.j0; j <= b.j1; ++j)
-            for (int i = b.i0; i <= b.i1; ++i)
-              s.value +=
-                  b.density * paralelepipedo_grav(s.x, s.y, s.z, i, j, k, i + 1, j + 1, k + 1);
+      for (const Block& blk : {t.shallow, t.deep})
+        for (int k = blk.k0; k <= blk.k1; ++k)
+          for (int j = blk.j0; j <= blk.j1; ++j)
+            for (int i = blk.i0; i <= blk.i1; ++i)
+              s.value += blk.density * paralelepipedo_grav(s.x, s.y, s.z, i * h, j * h, k * h,
+                                                           (i + 1) * h, (j + 1) * h, (k + 1) * h);
       s.value += noise(rng);
       t.survey.stations.push_back(s);
     }
   return t;
+}
+
+TwoBlocks two_blocks(int cells, int layers, double sigma, unsigned seed) {
+  return two_blocks(TwoBlocksSpec{cells, layers, 1.0, cells, cells, sigma, seed});
 }
 
 Recovered recovered(const model::CubeModel& model, const Block& block) {
