@@ -181,7 +181,8 @@ std::vector<Row> read_table(const std::filesystem::path& path, const StationRead
   return rows;
 }
 
-// Numbers after the third are ignored, as the programs that write these files add columns.
+// Fields after the third (more numbers, a station name) are ignored, as the programs that write
+// these files add columns of their own.
 std::vector<Row> read_xyz(const std::filesystem::path& path) {
   LineReader reader(path);
   std::vector<Row> rows;
@@ -295,7 +296,9 @@ StationFormat detect_station_format(const std::filesystem::path& path) {
   for (std::string line; reader.next(line);) {
     if (is_comment_or_blank(line, "#!")) continue;
     const auto fields = split_fields(std::string_view(line).substr(0, line.find('!')));
-    if (!std::all_of(fields.begin(), fields.end(), meant_as_number)) return StationFormat::table;
+    const auto leading =
+        fields.begin() + static_cast<long>(std::min<std::size_t>(fields.size(), 3));
+    if (!std::all_of(fields.begin(), leading, meant_as_number)) return StationFormat::table;
     return fields.size() == 1 ? StationFormat::ubc_gravity : StationFormat::xyz;
   }
   throw Failure(path, 0, "holds no station");

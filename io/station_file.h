@@ -35,8 +35,8 @@ ColumnNames parse_column_names(std::string_view text);
 HeightUnits parse_height_units(std::string_view text);
 
 // From the first line that is neither blank nor a comment ('#', or '!' as UBC-GIF writes):
-// a whole number alone is the count line of a UBC-GIF file, a line with any field that is not
-// a number is a table's header, and numbers only are the first station of an ".xyz" file.
+// a number alone is the count line of a UBC-GIF file, a line that starts with numbers is the
+// first station of an ".xyz" file, and any other line is a table's header.
 // Throws Failure when the file cannot be read or holds no such line.
 StationFormat detect_station_format(const std::filesystem::path& path);
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -59,7 +60,7 @@ TEST(StationFormatDetection, FromTheFirstLineThatIsNotAComment) {
     EXPECT_EQ(detect_station_format(station_fixture(c.fixture)), c.format) << c.fixture;
 }
 
-TEST(StationFile, XyzSkipsCommentsAndExtraNumbersAndTakesTheDefaultHeight) {
+TEST(StationFile, XyzSkipsCommentsAndExtraFieldsAndTakesTheDefaultHeight) {
   StationReadOptions options;
   options.default_height_km = 0.0004;
   const auto survey = read_station_file(station_fixture("station_survey.xyz"), options);
@@ -145,6 +146,23 @@ TEST(StationFile, BadInputNamesFileLineAndWhatIsWrong) {
       EXPECT_THAT(e.problem(), HasSubstr(c.part)) << c.what;
     }
   }
+}
+
+TEST(StationFile, RealSurveyAsItsDescriptionGivesIt) {
+  const auto path = std::filesystem::path(ORVANTA_SHARED_DATA) / "za_bushveld_sba.xyz";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared survey data at " << path;
+  const auto survey = read_station_file(path);
+  ASSERT_EQ(survey.stations.size(), 2260u);
+  double min_x = 1e300, min_y = 1e300, min_value = 1e300, max_value = -1e300;
+  for (const Station& s : survey.stations) {
+    min_x = std::min(min_x, s.x), min_y = std::min(min_y, s.y);
+    min_value = std::min(min_value, s.value), max_value = std::max(max_value, s.value);
+    EXPECT_EQ(s.z, 0);
+  }
+  EXPECT_NEAR(min_x, 1.0, 1e-9);
+  EXPECT_NEAR(min_y, 1.0, 1e-9);
+  EXPECT_DOUBLE_EQ(min_value, -170.16);
+  EXPECT_DOUBLE_EQ(max_value, -26.94);
 }
 
 TEST(StationFile, FolderGivenAsFileIsRefused) {
