@@ -56,7 +56,12 @@ struct InversionResult {
   double sensitivity_seconds = 0, iteration_seconds = 0;
 };
 
-// The survey's sigma must be assigned (positive) and the settings pass settings_problem.
+// The survey's sigma must be assigned (positive) and the settings pass settings_problem;
+// otherwise std::invalid_argument. Each step reports beta, phi_d, chi2 = phi_d / N, phi_m, the
+// cells held at a bound, and as its error phi_d + beta phi_m. Stops at the target misfit (chi2
+// within 10% of chi2_target, after the IRLS weights settled when a norm is below 2), at
+// convergence for a fixed beta, when the misfit stalls above the target, at the iteration
+// limit, or when the observer cancels.
 InversionResult invert(const model::Survey& survey, const model::TensorMesh& mesh,
                        const InversionSettings& settings, const Observer& observer,
                        const BuildProgress& progress);

@@ -30,8 +30,8 @@ void accumulate_columns(const DenseMatrix<T>& g, std::span<double> acc, int thre
   const std::size_t cols = g.cols(), rows = g.rows();
   const long blocks = static_cast<long>((cols + kColumnBlock - 1) / kColumnBlock);
   std::fill(acc.begin(), acc.end(), 0.0);
-#pragma omp parallel for schedule(dynamic) num_threads(team_size(threads)) \
-    if (rows * cols >= kParallelWork)
+#pragma omp parallel for schedule(dynamic) \
+    num_threads(team_size(threads)) if (rows * cols >= kParallelWork)
   for (long b = 0; b < blocks; ++b) {
     const std::size_t j0 = std::size_t(b) * kColumnBlock;
     const std::size_t j1 = std::min(cols, j0 + kColumnBlock);
@@ -73,8 +73,8 @@ void multiply(const DenseMatrix<T>& g, std::span<const double> m, std::span<doub
   const long rows = static_cast<long>(g.rows());
   const std::size_t cols = g.cols();
   const double* v = m.data();
-#pragma omp parallel for schedule(static) num_threads(team_size(threads)) \
-    if (g.rows() * cols >= kParallelWork)
+#pragma omp parallel for schedule(static) \
+    num_threads(team_size(threads)) if (g.rows() * cols >= kParallelWork)
   for (long i = 0; i < rows; ++i) {
     const T* row = g.row(std::size_t(i));
     double sum = 0;
@@ -103,16 +103,22 @@ std::vector<double> weighted_column_squares(const DenseMatrix<T>& g, std::span<c
   return out;
 }
 
-#define ORVANTA_SENSITIVITY_MATRIX(T)                                                          \
-  template DenseMatrix<T> build_sensitivity<T>(const model::Survey&, const model::TensorMesh&, \
-                                               int, const BuildProgress&);                     \
-  template void multiply<T>(const DenseMatrix<T>&, std::span<const double>, std::span<double>, \
-                            int);                                                              \
-  template void multiply_transposed<T>(const DenseMatrix<T>&, std::span<const double>,         \
-                                       std::span<double>, int);                                \
-  template std::vector<double> weighted_column_squares<T>(const DenseMatrix<T>&,               \
-                                                          std::span<const double>, int);
-ORVANTA_SENSITIVITY_MATRIX(float)
-ORVANTA_SENSITIVITY_MATRIX(double)
+template DenseMatrix<float> build_sensitivity<float>(const model::Survey&, const model::TensorMesh&,
+                                                     int, const BuildProgress&);
+template DenseMatrix<double> build_sensitivity<double>(const model::Survey&,
+                                                       const model::TensorMesh&, int,
+                                                       const BuildProgress&);
+template void multiply<float>(const DenseMatrix<float>&, std::span<const double>, std::span<double>,
+                              int);
+template void multiply<double>(const DenseMatrix<double>&, std::span<const double>,
+                               std::span<double>, int);
+template void multiply_transposed<float>(const DenseMatrix<float>&, std::span<const double>,
+                                         std::span<double>, int);
+template void multiply_transposed<double>(const DenseMatrix<double>&, std::span<const double>,
+                                          std::span<double>, int);
+template std::vector<double> weighted_column_squares<float>(const DenseMatrix<float>&,
+                                                            std::span<const double>, int);
+template std::vector<double> weighted_column_squares<double>(const DenseMatrix<double>&,
+                                                             std::span<const double>, int);
 
 }  // namespace orvanta::inversion
