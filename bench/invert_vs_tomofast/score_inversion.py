@@ -1,6 +1,6 @@
 """Scores one inversion of the two-block survey: misfit and the recovered blocks, as a table row.
 
-usage: score_inversion.py LABEL SECONDS SURVEY_CSV BLOCKS_CSV CELLS_CSV DENSITY PREDICTED
+usage: score_inversion.py LABEL SECONDS CPU_SECONDS SURVEY_CSV BLOCKS_CSV CELLS_CSV DENSITY PREDICTED
   SURVEY_CSV  x,y,height,gz,sigma (km, mGal): the observed data and their sigma
   BLOCKS_CSV  name,x_min,x_max,y_min,y_max,depth_min,depth_max,density (km, kg/m^3)
   CELLS_CSV   the true model as a model table (cell centres and sizes, km)
@@ -74,12 +74,12 @@ def block_recovery(block, cells, density):
     return centroid, inside_sum / inside
 
 
-def main(label, seconds, survey_csv, blocks_csv, cells_csv, density_path, predicted_path):
+def main(label, seconds, cpu_seconds, survey_csv, blocks_csv, cells_csv, density_path, predicted_path):
     stations, blocks, cells = table(survey_csv), table(blocks_csv), table(cells_csv)
     density = densities(density_path)
     if len(density) != len(cells):
         sys.exit(f"{density_path}: {len(density)} densities for {len(cells)} cells")
-    row = f"{label:<34} {seconds:>8} {chi2_per_datum(stations, predictions(predicted_path)):8.3f}"
+    row = f"{label:<34} {seconds:>8} {cpu_seconds:>8} {chi2_per_datum(stations, predictions(predicted_path)):8.3f}"
     for block in blocks:
         centroid, mean = block_recovery(block, cells, density)
         row += f" {centroid:11.2f} {mean:11.1f}"
@@ -87,6 +87,6 @@ def main(label, seconds, survey_csv, blocks_csv, cells_csv, density_path, predic
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 8:
+    if len(sys.argv) != 9:
         sys.exit(__doc__)
     main(*sys.argv[1:])
