@@ -4,7 +4,9 @@ namespace orvanta::io {
 namespace {
 
 std::string what_text(const std::filesystem::path& path, long line, const std::string& what) {
-  return path.string() + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what;
+  std::string text = path.string();
+  if (line > 0) text.append(":").append(std::to_string(line));
+  return text.append(": ").append(what);
 }
 
 }  // namespace

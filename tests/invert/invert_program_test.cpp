@@ -1,0 +1,178 @@
+// orvanta_invert as a user runs it: options, parameter files, refusals, and a whole run on a
+// small synthetic survey.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "invert/invert_program.h"
+#include "prism/prism_kernel.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvanta::invert::run_invert_program;
+using orvanta::test::file_text;
+
+constexpr std::uint64_t kPlentyOfMemory = std::uint64_t(1) << 32;
+
+struct Outcome {
+  int status = 0;
+  std::string out, err;
+};
+
+Outcome invert(std::vector<std::string> args, std::uint64_t memory = kPlentyOfMemory) {
+  std::ostringstream out, err;
+  Outcome r;
+  r.status = run_invert_program(args, out, err, memory);
+  r.out = out.str(), r.err = err.str();
+  return r;
+}
+
+class InvertProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / (std::string("orvanta_invert_") + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Stations on a 12 x 12 lattice 1 km apart over a 2 x 2 x 1 km block of +400 kg/m^3 whose
+  // top lies 1 km down, with Gaussian noise of 0.05 mGal: a survey with a known answer.
+  fs::path block_survey() const {
+    const fs::path path = dir_ / "block.xyz";
+    std::ofstream out(path);
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(0.0, 0.05);
+    out.precision(10);
+    for (int i = 0; i < 12; ++i)
+      for (int j = 0; j < 12; ++j) {
+        const double x = i + 0.5, y = j + 0.5;
+        const double g = 400 * paralelepipedo_grav(x, y, 0.0, 5, 5, 1, 7, 7, 2);
+        out << x << ' ' << y << ' ' << g + noise(rng) << '\n';
+      }
+    return path;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(InvertProgram, HelpListsEveryOptionWithItsUnit) {
+  const Outcome r = invert({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* flag :
+       {"--config",          "--write-config", "--out",     "--mesh",       "--cell",
+        "--depth",           "--padding",      "--columns", "--geographic", "--crs",
+        "--height-units",    "--uncertainty",  "--bounds",  "--reference",  "--alphas",
+        "--depth-weighting", "--norms",        "--chi2",    "--beta",       "--max-iterations",
+        "--threads",         "--quiet"})
+    EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+  for (const char* unit : {"km", "mGal", "kg/m^3"}) EXPECT_NE(r.out.find(unit), std::string::npos);
+}
+
+TEST_F(InvertProgram, WrittenParametersReadBackAndFlagsOverrideThem) {
+  const auto first = (dir_ / "first.toml").string(), second = (dir_ / "second.toml").string();
+  ASSERT_EQ(invert({"--write-config", first, "--bounds", "-300,250", "--chi2", "1.5",
+                    "--depth-weighting", "off"})
+                .status,
+            0);
+  ASSERT_EQ(invert({"--config", first, "--chi2", "2", "--write-config", second}).status, 0);
+  const std::string text = file_text(second);
+  EXPECT_NE(text.find("bounds = [ -300.0, 250.0 ]"), std::string::npos) << text;
+  EXPECT_NE(text.find("depth-weighting = 'off'"), std::string::npos) << text;
+  EXPECT_NE(text.find("chi2 = 2.0"), std::string::npos) << text;
+}
+
+TEST_F(InvertProgram, RefusesBadInputNamingIt) {
+  const std::string survey = block_survey().string();
+  const std::string under_file = (dir_ / "block.xyz" / "out").string();
+  {
+    std::ofstream(dir_ / "bad.toml") << "chi2 = \n";
+    std::ofstream(dir_ / "unknown.toml") << "bonds = [1, 2]\n";
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{(dir_ / "missing.xyz").string()}, 1, "missing.xyz"},
+      {{survey, "--bounds", "300,-300"}, 2, "bound"},
+      {{survey, "--bounds", "-300,abc"}, 2, "--bounds: \"abc\" is not a number"},
+      {{survey, "--uncertainty", "0,0"}, 2, "no positive uncertainty"},
+      {{survey, "--uncertainty", "-1"}, 2, "cannot be negative"},
+      {{survey, "--norms", "3,2,2,2"}, 2, "norm"},
+      {{survey, "--alphas", "1,1,1"}, 2, "--alphas: expected 4 numbers"},
+      {{survey, "--depth-weighting", "deep"}, 2, "--depth-weighting"},
+      {{survey, "--height-units", "ft"}, 2, "height-units"},
+      {{survey, "--out", under_file}, 1, "output folder"},
+      {{survey, "--config", (dir_ / "bad.toml").string()}, 2, "line 1"},
+      {{survey, "--config", (dir_ / "unknown.toml").string()}, 2, "bonds"},
+      {{}, 2, "STATIONS"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = invert(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args.back() << ' ' << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("summary"), std::string::npos);
+  }
+}
+
+TEST_F(InvertProgram, RefusesAMeshLargerThanTheMemoryWithTheFigures) {
+  const Outcome r = invert(
+      {block_survey().string(), "--cell", "0.1", "--out", (dir_ / "o").string()}, 100'000'000);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("stations x"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("100.0 MB"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir_ / "o" / "model.vtr"));
+}
+
+TEST_F(InvertProgram, SyntheticRunReachesItsTargetAndWritesEveryFile) {
+  const fs::path out = dir_ / "result";
+  const Outcome r =
+      invert({block_survey().string(), "--cell", "1", "--depth", "4", "--padding", "2",
+              "--uncertainty", "0.05", "--bounds", "-100,600", "--out", out.string(), "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  EXPECT_NE(r.out.find("target misfit"), std::string::npos) << r.out;
+  for (const char* name : {"mesh.msh", "density.den", "model.vtr", "model.csv", "data.csv",
+                           "data.grv", "convergence.csv", "summary.txt"})
+    EXPECT_TRUE(fs::is_regular_file(out / name)) << name;
+  EXPECT_EQ(file_text(out / "summary.txt"), r.out);
+  const auto data_lines = orvanta::test::lines_of(file_text(out / "data.csv"));
+  ASSERT_GE(data_lines.size(), 144u);
+
+  // A second run whose disk fills while it writes (files capped at 4 kB, as root cannot be
+  // refused by permissions) leaves the first run's files as they were.
+  const std::string before = file_text(out / "model.csv");
+  Outcome again;
+  {
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    again = invert({block_survey().string(), "--cell", "1", "--depth", "4", "--padding", "2",
+                    "--uncertainty", "0.05", "--chi2", "2", "--out", out.string(), "--quiet"});
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+  }
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("cannot be written"), std::string::npos) << again.err;
+  EXPECT_EQ(file_text(out / "model.csv"), before);
+  for (const auto& entry : fs::directory_iterator(out))
+    EXPECT_EQ(entry.path().filename().string().find(".orvanta-staging"), std::string::npos);
+}
+
+}  // namespace
