@@ -61,16 +61,19 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   return out;
 }
 
-std::vector<std::string_view> split_delimited(std::string_view line, char delimiter) {
+std::string_view trim_blanks(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string_view> split_delimited(std::string_view line, char delimiter) {
   std::vector<std::string_view> out;
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = std::min(line.find(delimiter, start), line.size());
-    std::size_t first = start, last = end;
-    while (first < last && blank(line[first])) ++first;
-    while (last > first && blank(line[last - 1])) --last;
-    out.push_back(line.substr(first, last - first));
+    out.push_back(trim_blanks(line.substr(start, end - start)));
     if (end == line.size()) return out;
     start = end + 1;
   }

@@ -37,6 +37,8 @@ class LineReader {
 bool is_separator(char c);
 // The fields of a line between separators.
 std::vector<std::string_view> split_fields(std::string_view line);
+// The text without the blanks, tabs and CRs around it.
+std::string_view trim_blanks(std::string_view text);
 // The fields of a line between `delimiter`s, blanks around them trimmed and empty fields kept,
 // so that a missing value in a comma-separated row stays in its column.
 std::vector<std::string_view> split_delimited(std::string_view line, char delimiter);

@@ -48,13 +48,6 @@ std::string& name_of(ColumnNames& names, Role role) {
   return *fields[role];
 }
 
-std::string_view trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -63,15 +56,15 @@ std::string lower(std::string_view text) {
 
 // A header name compared without case, quotes or a unit suffix: "Height (m)" is "height".
 std::string comparable(std::string_view name) {
-  name = trimmed(name);
+  name = trim_blanks(name);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
     name = name.substr(1, name.size() - 2);
-  name = trimmed(name.substr(0, std::min(name.find('('), name.find('['))));
+  name = trim_blanks(name.substr(0, std::min(name.find('('), name.find('['))));
   return lower(name);
 }
 
 bool is_comment_or_blank(std::string_view line, std::string_view markers) {
-  line = trimmed(line);
+  line = trim_blanks(line);
   return line.empty() || markers.find(line.front()) != std::string_view::npos;
 }
 
@@ -263,14 +256,14 @@ model::Survey survey_from(const std::filesystem::path& path, const std::vector<R
 
 ColumnNames parse_column_names(std::string_view text) {
   ColumnNames names;
-  if (trimmed(text).empty()) return names;
+  if (trim_blanks(text).empty()) return names;
   for (auto part : split_delimited(text, ',')) {
     const std::size_t equals = part.find('=');
     if (equals == std::string_view::npos)
       throw std::invalid_argument("\"" + std::string(part) +
                                   "\" is not ROLE=NAME (roles: x, y, height, value, sigma)");
-    const std::string role = lower(trimmed(part.substr(0, equals)));
-    const std::string_view name = trimmed(part.substr(equals + 1));
+    const std::string role = lower(trim_blanks(part.substr(0, equals)));
+    const std::string_view name = trim_blanks(part.substr(equals + 1));
     const auto found = std::find_if(roles().begin(), roles().end(),
                                     [&](const RoleNames& r) { return role == r.role; });
     if (found == roles().end())
@@ -285,7 +278,7 @@ ColumnNames parse_column_names(std::string_view text) {
 }
 
 HeightUnits parse_height_units(std::string_view text) {
-  const std::string unit = lower(trimmed(text));
+  const std::string unit = lower(trim_blanks(text));
   if (unit == "m") return HeightUnits::metres;
   if (unit == "km") return HeightUnits::kilometres;
   throw std::invalid_argument("height units \"" + std::string(text) + "\": m or km");
