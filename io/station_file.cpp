@@ -43,10 +43,10 @@ const std::array<RoleNames, kRoleCount>& roles() {
   return table;
 }
 
-std::string& name_of(ColumnNames& names, Role role) {
-  std::string* fields[] = {&names.x, &names.y, &names.height, &names.value, &names.sigma};
-  return *fields[role];
-}
+// The field of ColumnNames that holds each role's name, in Role order.
+constexpr std::string ColumnNames::*kNameOf[kRoleCount] = {
+    &ColumnNames::x, &ColumnNames::y, &ColumnNames::height, &ColumnNames::value,
+    &ColumnNames::sigma};
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -81,9 +81,10 @@ std::vector<std::string_view> table_fields(std::string_view line, char delimiter
   return fields;
 }
 
-std::string header_list(const std::vector<std::string>& header) {
+template <typename Names>
+std::string joined(const Names& names) {
   std::string out;
-  for (const auto& name : header) out += (out.empty() ? "" : ", ") + name;
+  for (const auto& name : names) out.append(out.empty() ? "" : ", ").append(name);
   return out;
 }
 
@@ -99,38 +100,26 @@ TableLayout read_header(std::string_view line, const LineReader& reader,
   TableLayout layout;
   layout.delimiter = line.find(',') != std::string_view::npos ? ',' : 0;
   for (auto field : table_fields(line, layout.delimiter)) layout.header.emplace_back(field);
-  ColumnNames names = chosen;
   for (int r = 0; r < kRoleCount; ++r) {
-    const auto role = static_cast<Role>(r);
     const RoleNames& info = roles()[r];
-    const std::string& asked = name_of(names, role);
+    const std::string& asked = chosen.*kNameOf[r];
     if (!asked.empty()) {
       layout.column[r] = find_column(layout.header, comparable(asked));
       if (!layout.column[r])
         throw Failure(reader.path(), reader.line_number(),
                       "no column named \"" + asked + "\" for " + info.role +
-                          "; the header names: " + header_list(layout.header));
+                          "; the header names: " + joined(layout.header));
       continue;
     }
     for (auto usual : info.usual)
       if (!layout.column[r]) layout.column[r] = find_column(layout.header, usual);
-    if (!layout.column[r] && info.required) {
-      std::string usual_list;
-      for (auto usual : info.usual)
-        usual_list += (usual_list.empty() ? "" : ", ") + std::string(usual);
+    if (!layout.column[r] && info.required)
       throw Failure(reader.path(), reader.line_number(),
-                    std::string("no column for ") + info.role + " (usual names: " + usual_list +
-                        "); the header names: " + header_list(layout.header) +
+                    std::string("no column for ") + info.role + " (usual names: " +
+                        joined(info.usual) + "); the header names: " + joined(layout.header) +
                         "; choose one with " + info.role + "=NAME");
-    }
   }
   return layout;
-}
-
-void check_sigma(const Row& row, std::string_view text, const LineReader& reader) {
-  if (row.sigma <= 0)
-    throw Failure(reader.path(), reader.line_number(),
-                  "the uncertainty " + quoted_excerpt(text) + " is not positive");
 }
 
 Row read_table_row(std::string_view line, const LineReader& reader, const TableLayout& layout,
@@ -155,7 +144,10 @@ Row read_table_row(std::string_view line, const LineReader& reader, const TableL
     row.height_km = number(kHeight) / (options.height_units == HeightUnits::metres ? 1000.0 : 1.0);
   if (layout.column[kSigma]) {
     row.sigma = number(kSigma);
-    check_sigma(row, fields[*layout.column[kSigma]], reader);
+    if (row.sigma <= 0)
+      throw Failure(
+          reader.path(), reader.line_number(),
+          "the uncertainty " + quoted_excerpt(fields[*layout.column[kSigma]]) + " is not positive");
   }
   return row;
 }
@@ -270,7 +262,7 @@ ColumnNames parse_column_names(std::string_view text) {
       throw std::invalid_argument("\"" + std::string(part) +
                                   "\" names no role (roles: x, y, height, value, sigma)");
     if (name.empty()) throw std::invalid_argument("\"" + std::string(part) + "\" names no column");
-    std::string& slot = name_of(names, static_cast<Role>(found - roles().begin()));
+    std::string& slot = names.*kNameOf[found - roles().begin()];
     if (!slot.empty()) throw std::invalid_argument(role + " is given twice");
     slot = std::string(name);
   }
