@@ -1,6 +1,8 @@
 """Scores one inversion of the two-block survey: misfit and the recovered blocks, as a table row.
 
-usage: score_inversion.py LABEL SECONDS CPU_SECONDS SURVEY_CSV BLOCKS_CSV CELLS_CSV DENSITY PREDICTED
+usage: score_inversion.py LABEL SECONDS CPU_SECONDS SURVEY_CSV BLOCKS_CSV CELLS_CSV DENSITY
+                          PREDICTED
+  SECONDS, CPU_SECONDS  wall and CPU time of the run, as printed
   SURVEY_CSV  x,y,height,gz,sigma (km, mGal): the observed data and their sigma
   BLOCKS_CSV  name,x_min,x_max,y_min,y_max,depth_min,depth_max,density (km, kg/m^3)
   CELLS_CSV   the true model as a model table (cell centres and sizes, km)
@@ -51,13 +53,14 @@ def predictions(path):
 def chi2_per_datum(stations, predicted):
     if len(predicted) != len(stations):
         sys.exit(f"{len(predicted)} predicted values for {len(stations)} stations")
-    total = sum(((float(s["gz"]) - p) / float(s["sigma"])) ** 2 for s, p in zip(stations, predicted))
+    total = sum(((float(s["gz"]) - p) / float(s["sigma"])) ** 2
+                for s, p in zip(stations, predicted))
     return total / len(stations)
 
 
 def block_recovery(block, cells, density):
-    x0, x1, y0, y1, z0, z1, rho = (float(block[k]) for k in
-                                   ("x_min", "x_max", "y_min", "y_max", "depth_min", "depth_max", "density"))
+    keys = ("x_min", "x_max", "y_min", "y_max", "depth_min", "depth_max", "density")
+    x0, x1, y0, y1, z0, z1, rho = (float(block[k]) for k in keys)
     weight = weighted_depth = inside_sum = 0.0
     inside = 0
     for cell, value in zip(cells, density):
@@ -74,12 +77,14 @@ def block_recovery(block, cells, density):
     return centroid, inside_sum / inside
 
 
-def main(label, seconds, cpu_seconds, survey_csv, blocks_csv, cells_csv, density_path, predicted_path):
+def main(label, seconds, cpu_seconds, survey_csv, blocks_csv, cells_csv, density_path,
+         predicted_path):
     stations, blocks, cells = table(survey_csv), table(blocks_csv), table(cells_csv)
     density = densities(density_path)
     if len(density) != len(cells):
         sys.exit(f"{density_path}: {len(density)} densities for {len(cells)} cells")
-    row = f"{label:<34} {seconds:>8} {cpu_seconds:>8} {chi2_per_datum(stations, predictions(predicted_path)):8.3f}"
+    chi2 = chi2_per_datum(stations, predictions(predicted_path))
+    row = f"{label:<34} {seconds:>8} {cpu_seconds:>8} {chi2:8.3f}"
     for block in blocks:
         centroid, mean = block_recovery(block, cells, density)
         row += f" {centroid:11.2f} {mean:11.1f}"

@@ -80,7 +80,8 @@ def main(survey_csv, cells_csv, out_dir):
         centre = (xs[n], ys[n], zs[n])
         faces = []
         for axis in range(3):
-            faces += [(centre[axis] - half[axis]) * M_PER_KM, (centre[axis] + half[axis]) * M_PER_KM]
+            faces += [(centre[axis] - half[axis]) * M_PER_KM,
+                      (centre[axis] + half[axis]) * M_PER_KM]
         grid.append(" ".join(f"{v:.6f}" for v in faces) + f" {i} {j} {k}")
     write_lines(os.path.join(out_dir, "grid.txt"), grid)
 
@@ -91,11 +92,13 @@ def main(survey_csv, cells_csv, out_dir):
         x, y, height = (float(s[key]) * M_PER_KM for key in ("x", "y", "height"))
         data.append(f"{x:.6f} {y:.6f} {-height:.6f} {s['gz']}")
     write_lines(os.path.join(out_dir, "data.txt"), data)
-    write_lines(os.path.join(out_dir, "error.txt"), [str(len(stations))] + [s["sigma"] for s in stations])
+    write_lines(os.path.join(out_dir, "error.txt"),
+                [str(len(stations))] + [s["sigma"] for s in stations])
 
     n = len(stations)
     out = os.path.abspath(out_dir)
-    parameter_file(os.path.join(out_dir, "forward_check.txt"), f"{out}/run_forward_check", shape, n, [
+    forward_check = os.path.join(out_dir, "forward_check.txt")
+    parameter_file(forward_check, f"{out}/run_forward_check", shape, n, [
         "forward.data.grav.useSyntheticModelForDataValues = 1",
         "forward.data.grav.syntheticModelFile = @HERE@/true_density.txt",
         "inversion.nMajorIterations = 0",
