@@ -1,4 +1,5 @@
-// The conjugate-gradient method for least squares (CGLS) on a small dense system, with the
+// The conjugate-gradient method for least squares (CGLS; Hestenes and Stiefel 1952, applied to
+// the normal equations without forming them) on a small dense system, with the
 // single-precision roundings of the batch program: partial sums of the products and of the
 // step denominator are kept in single precision, and the model, residual and direction are
 // rounded to single precision before each update.

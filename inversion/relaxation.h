@@ -26,7 +26,9 @@ void form_right_hand_side(const DenseMatrix<double>& g, std::span<const double> 
 // largest value when all are positive, half the smallest when all are negative.
 float start_density(std::span<const double> obs);
 
-// Over-relaxation factor 2 / (1 + sqrt(1 - (3.141592 / niter)^2)); not a number below 4.
+// Over-relaxation factor 2 / (1 + sqrt(1 - (3.141592 / niter)^2)): Young's (1954) optimal
+// factor with 3.141592 / niter in place of the Jacobi iteration's spectral radius. Not a number
+// below 4.
 float relaxation_factor(int niter);
 
 // One Gauss-Seidel sweep over A x = b with over-relaxation omega, updating x in place.
