@@ -23,8 +23,9 @@ using inversion::testing::TwoBlocksSpec;
 
 // 20 x 20 x 10 cells of 1 km under 25 x 20 stations.
 const TwoBlocksSpec kMedium{20, 10, 1.0, 25, 20, 0.1, 3};
-// 50 x 50 x 40 cells of 0.5 km under 100 x 50 stations.
-const TwoBlocksSpec kLarge{50, 40, 0.5, 100, 50, 0.1, 4};
+// 50 x 50 x 40 cells of 0.5 km under 100 x 50 stations; the blocks are small and deep here, so
+// the noise is smaller too, for a misfit that takes several steps to reach its target.
+const TwoBlocksSpec kLarge{50, 40, 0.5, 100, 50, 0.02, 4};
 
 void InvertToTarget(benchmark::State& state, const TwoBlocksSpec& spec) {
   const auto t = two_blocks(spec);
