@@ -1,10 +1,10 @@
 #include "batch/batch_output.h"
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 
 #include "common/pending_file.h"
+#include "io/number.h"
 
 namespace orvanta::batch {
 
@@ -13,12 +13,6 @@ std::string fixed_field(double value, int width, int decimals) {
   const int n = std::snprintf(buffer.data(), buffer.size(), "%*.*f", width, decimals, value);
   if (n < 0 || n > width) return std::string(std::size_t(width), '*');
   return std::string(buffer.data(), std::size_t(n));
-}
-
-std::string free_number(double value) {
-  std::array<char, 32> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), end);
 }
 
 std::string cube_line(int parameter, double x, double y, double depth, double density) {
@@ -43,8 +37,9 @@ std::string write_results(const std::filesystem::path& folder,
                           std::span<const Observation> stations, const BatchResult& result) {
   PendingFile field(folder / "sale_teorica.xyz");
   for (std::size_t i = 0; i < stations.size(); ++i)
-    field.stream() << ' ' << free_number(stations[i].x) << ' ' << free_number(stations[i].y) << ' '
-                   << free_number(result.field[i]) << '\n';
+    field.stream() << ' ' << io::shortest_text(stations[i].x) << ' '
+                   << io::shortest_text(stations[i].y) << ' ' << io::shortest_text(result.field[i])
+                   << '\n';
   if (!field.written()) return failure(field);
 
   PendingFile cubes(folder / "cubos.xyz");

@@ -13,9 +13,6 @@ namespace orvanta::batch {
 // decimals, or `width` asterisks when it does not fit.
 std::string fixed_field(double value, int width, int decimals);
 
-// A number in the shortest decimal form that reads back to the same double.
-std::string free_number(double value);
-
 // One line of "cubos.xyz": parameter number (i5), then the cube centre and density (2x,f8.3 each).
 std::string cube_line(int parameter, double x, double y, double depth, double density);
 

@@ -6,6 +6,7 @@
 #include "batch/batch_inversion.h"
 #include "batch/batch_output.h"
 #include "batch/observations.h"
+#include "io/number.h"
 
 namespace orvanta::batch {
 namespace {
@@ -62,7 +63,7 @@ int run_batch_program(const std::vector<std::string>& args, std::istream& in, st
   out << " numero de parametros= " << kBatchGrid.cube_count() << " correto\n";
 
   const BatchResult result = invert_batch(file.stations, [&](int it, double error) {
-    out << " erro=  " << it << ' ' << free_number(error) << '\n';
+    out << " erro=  " << it << ' ' << io::shortest_text(error) << '\n';
   });
   if (result.stop.rule == inversion::StopRule::exact_fit)
     out << " ajuste exato: iteracoes encerradas em " << result.stop.iterations << '\n';

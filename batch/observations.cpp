@@ -1,69 +1,51 @@
 #include "batch/observations.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <optional>
 #include <string_view>
+
+#include "io/failure.h"
+#include "io/line_reader.h"
+#include "io/number.h"
 
 namespace orvanta::batch {
 namespace {
 
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
-
-// One number of a station as written in the file. Fortran-style exponents with D are accepted
-// along with E, since station files written by Fortran programs use them.
-std::optional<double> parse_number(std::string_view token) {
-  std::string text(token);
-  std::replace_if(
-      text.begin(), text.end(), [](char c) { return c == 'd' || c == 'D'; }, 'e');
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(begin, &end);
-  if (end != begin + text.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
-  return value;
+// The I/O layer's failures in the program's Portuguese: the file as a whole, or one line.
+std::string worded(const io::Failure& failure) {
+  if (failure.line() == 0)
+    return "não foi possível abrir o arquivo \"" + failure.path().string() + "\"";
+  return failure.path().string() + ":" + std::to_string(failure.line()) + ": linha com mais de " +
+         std::to_string(io::kMaxLineLength) + " caracteres";
 }
 
 }  // namespace
 
 ObservationFile read_observations(const std::filesystem::path& path) {
   ObservationFile result;
-  std::ifstream in(path);
-  if (!in) {
-    result.error = "não foi possível abrir o arquivo \"" + path.string() + "\"";
-    return result;
-  }
-  double pending[3];
-  int have = 0;
-  std::string line;
-  for (long line_number = 1; std::getline(in, line); ++line_number) {
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-      while (pos < line.size() && is_separator(line[pos])) ++pos;
-      if (pos == line.size()) break;
-      std::size_t end = pos;
-      while (end < line.size() && !is_separator(line[end])) ++end;
-      const std::string_view token(line.data() + pos, end - pos);
-      const auto number = parse_number(token);
-      if (!number) {
-        result.error = path.string() + ":" + std::to_string(line_number) + ": \"" +
-                       std::string(token) +
-                       "\" não é um número (esperam-se x, y e valor por estação)";
-        return result;
-      }
-      pending[have++] = *number;
-      pos = end;
-      if (have == 3) {
-        result.stations.push_back({pending[0], pending[1], pending[2]});
-        have = 0;
-        break;  // the rest of the line after a station's third number is ignored
+  try {
+    io::LineReader reader(path);
+    double pending[3];
+    int have = 0;
+    std::string line;
+    while (reader.next(line)) {
+      for (const std::string_view token : io::split_fields(line)) {
+        const auto number = io::parse_number(token);
+        if (!number) {
+          result.error = path.string() + ":" + std::to_string(reader.line_number()) + ": " +
+                         io::quoted_excerpt(token) +
+                         " não é um número (esperam-se x, y e valor por estação)";
+          return result;
+        }
+        pending[have++] = *number;
+        if (have == 3) {
+          result.stations.push_back({pending[0], pending[1], pending[2]});
+          have = 0;
+          break;  // the rest of the line after a station's third number is ignored
+        }
       }
     }
+  } catch (const io::Failure& failure) {
+    result.error = worded(failure);
   }
-  if (in.bad()) result.error = "erro de leitura no arquivo \"" + path.string() + "\"";
   return result;
 }
 

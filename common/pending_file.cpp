@@ -7,11 +7,30 @@
 
 namespace orvanta::common {
 
+namespace {
+
+// Only a missing or a regular file is replaced: renaming over a device, a pipe or a folder
+// would remove it rather than write to it.
+bool replaceable(const std::filesystem::path& target) {
+  std::error_code ec;
+  const auto type = std::filesystem::status(target, ec).type();
+  return type == std::filesystem::file_type::not_found ||
+         type == std::filesystem::file_type::regular;
+}
+
+}  // namespace
+
 // The process number keeps two runs in one folder from writing the same temporary file.
 PendingFile::PendingFile(std::filesystem::path target)
     : target_(std::move(target)),
-      temporary_(target_.string() + ".tmp-" + std::to_string(::getpid())),
-      out_(temporary_, std::ios::trunc) {}
+      temporary_(target_.string() + ".tmp-" + std::to_string(::getpid())) {
+  if (replaceable(target_)) {
+    out_.open(temporary_, std::ios::trunc);
+  } else {
+    temporary_.clear();
+    out_.setstate(std::ios::failbit);
+  }
+}
 
 PendingFile::~PendingFile() {
   if (!temporary_.empty()) {
@@ -26,6 +45,7 @@ bool PendingFile::written() {
 }
 
 bool PendingFile::commit() {
+  if (temporary_.empty()) return false;
   std::error_code ec;
   std::filesystem::rename(temporary_, target_, ec);
   if (ec) return false;

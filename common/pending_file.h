@@ -1,5 +1,7 @@
 // A result file written next to its final name and moved over it only once complete, so that a
-// failed or interrupted write never leaves a half file in place of the previous one.
+// failed or interrupted write never leaves a half file in place of the previous one. A target
+// that exists and is not a regular file (a device, a folder) is never replaced: the stream
+// starts failed.
 #pragma once
 
 #include <filesystem>

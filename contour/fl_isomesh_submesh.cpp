@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <numeric>
@@ -110,15 +109,6 @@ TMatrix<double> xy_value_limits(const TMatrix<double>& data_limits) {
   return lim;
 }
 
-// Only a missing or a regular file is replaced: renaming over a device or a pipe would remove
-// it rather than write to it.
-bool replaceable(const char* file) {
-  std::error_code ec;
-  const auto type = std::filesystem::status(file, ec).type();
-  return type == std::filesystem::file_type::not_found ||
-         type == std::filesystem::file_type::regular;
-}
-
 }  // namespace
 
 bool fl_isomesh::save_xyz_submesh(const char* file) {
@@ -146,7 +136,7 @@ bool fl_isomesh::save_xyz_submesh(const char* file) {
   if (rows.n_rows > 0) rows = mscalexy(rows, xy_value_limits(data_limits), xy_range);
 
   std::optional<orvanta::common::PendingFile> out;
-  if (file != nullptr && replaceable(file)) out.emplace(file);
+  if (file != nullptr) out.emplace(file);
   if (!out || !out->stream()) {
     std::cerr << " It's not enable to open the file " << (file ? file : "") << std::endl;
     return false;

@@ -1,13 +1,13 @@
 #include "xyz_file.h"
 
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string_view>
 #include <vector>
+
+#include "io/failure.h"
+#include "io/number.h"
 
 namespace orvanta::gui {
 namespace {
@@ -44,18 +44,6 @@ std::vector<std::string_view> tokens(std::string_view line) {
     t.push_back(line.substr(pos, end - pos));
     pos = end;
   }
-}
-
-// A number as the classic locale writes it: optional sign, digits with an optional full stop,
-// optional exponent.
-std::optional<double> parse_number(std::string_view token) {
-  if (token.size() > 1 && token[0] == '+' && token[1] != '-' && token[1] != '+')
-    token.remove_prefix(1);
-  double v = 0;
-  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-  if (ec != std::errc() || end != token.data() + token.size() || !std::isfinite(v))
-    return std::nullopt;
-  return v;
 }
 
 // The data lines and their numbers in the file (from 1), following the comment and blank rules.
@@ -100,7 +88,7 @@ XyzFile read_xyz_file(const std::string& path) {
   // name, is ignored on every line.
   unsigned columns = 0;
   for (const auto token : tokens(data.front().text)) {
-    if (!parse_number(token)) break;
+    if (!io::parse_number(token)) break;
     ++columns;
   }
   file.rows.set(static_cast<unsigned>(data.size()), columns);
@@ -115,9 +103,9 @@ XyzFile read_xyz_file(const std::string& path) {
       return file;
     }
     for (unsigned c = 0; c < columns; ++c) {
-      const auto value = parse_number(numbers[c]);
+      const auto value = io::parse_number(numbers[c]);
       if (!value) {
-        where << "\"" << numbers[c] << "\" no es un numero";
+        where << io::quoted_excerpt(numbers[c]) << " no es un numero";
         file.error = where.str();
         file.rows.set(0, 0);
         return file;

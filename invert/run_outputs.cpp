@@ -135,8 +135,11 @@ void write_result_files(const RunPlan& plan, const inversion::InversionResult& r
 }
 
 bool run_succeeded(const inversion::InversionResult& result) {
-  return result.outcome.rule == inversion::StopRule::target_misfit ||
-         result.outcome.rule == inversion::StopRule::iteration_limit;
+  using inversion::StopRule;
+  const StopRule rule = result.outcome.rule;
+  // A fixed beta has no target misfit: converging at that beta is its way to finish.
+  return rule == StopRule::target_misfit || rule == StopRule::iteration_limit ||
+         rule == StopRule::converged;
 }
 
 std::string summary_text(const InvertOptions& o, const RunPlan& plan,

@@ -24,7 +24,8 @@ void write_result_files(const RunPlan& plan, const inversion::InversionResult& r
 std::string summary_text(const InvertOptions& options, const RunPlan& plan,
                          const inversion::InversionResult& result, const RunTimes& times);
 
-// Whether the run ended as a run should: at its target misfit or its iteration limit.
+// Whether the run ended as a run should: at its target misfit or its iteration limit, or
+// converged at a fixed beta.
 bool run_succeeded(const inversion::InversionResult& result);
 
 // The file names written into the output folder, in the order they are written.

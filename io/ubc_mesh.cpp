@@ -80,7 +80,10 @@ std::vector<double> axis_widths(const LineReader& reader, std::string_view line,
 
 std::string widths_line(const std::vector<double>& widths) {
   std::string line;
-  for (double w : widths) line += (line.empty() ? "" : " ") + shortest_text(w * kMetresPerKm);
+  for (double w : widths) {
+    if (!line.empty()) line.push_back(' ');
+    line.append(shortest_text(w * kMetresPerKm));
+  }
   return line + '\n';
 }
 

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "contour_test_support.h"
+#include "file_size_limit.h"
 #include "grid_fixture.h"
 
 namespace {
@@ -224,16 +223,14 @@ TEST(SubmeshExport, AFailedExportLeavesTheEarlierFileWhole) {
   fill_whole_grid(c);
 
   constexpr rlim_t kLimit = 64;  // bytes; the export is some 45 lines
-  rlimit before{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  std::signal(SIGXFSZ, SIG_IGN);  // past the limit a write fails instead of ending the test
-  rlimit limited = before;
-  limited.rlim_cur = kLimit;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  testing::internal::CaptureStderr();
-  const bool saved = c.save_xyz_submesh(path.c_str());
-  const std::string message = testing::internal::GetCapturedStderr();
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  bool saved = true;
+  std::string message;
+  {
+    const orvanta::test::FileSizeLimit limit(kLimit);
+    testing::internal::CaptureStderr();
+    saved = c.save_xyz_submesh(path.c_str());
+    message = testing::internal::GetCapturedStderr();
+  }
 
   EXPECT_FALSE(saved);
   EXPECT_NE(message.find(" Error writing the file " + path), std::string::npos) << message;

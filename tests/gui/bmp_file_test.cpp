@@ -1,15 +1,14 @@
 #include "bmp_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "test_support.h"
 
 namespace {
@@ -77,14 +76,11 @@ TEST(BmpFile, AFailedWriteLeavesTheEarlierFileWhole) {
   std::ofstream(path) << "earlier snapshot";
   const std::vector<std::uint8_t> rgb(200 * 230 * 3, 7);
 
-  rlimit unlimited{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-  rlimit small = unlimited;
-  small.rlim_cur = 4096;
-  std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the test
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = orvanta::gui::write_bmp(path.string(), rgb.data(), 200, 230);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  bool written = true;
+  {
+    const orvanta::test::FileSizeLimit limit(4096);
+    written = orvanta::gui::write_bmp(path.string(), rgb.data(), 200, 230);
+  }
 
   EXPECT_FALSE(written);
   EXPECT_EQ(orvanta::test::file_text(path), "earlier snapshot");

@@ -1,9 +1,6 @@
 // orvanta_invert as a user runs it: options, parameter files, refusals, and a whole run on a
 // small synthetic survey.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "invert/invert_program.h"
 #include "prism/prism_kernel.h"
 #include "test_support.h"
@@ -155,24 +153,27 @@ TEST_F(InvertProgram, SyntheticRunReachesItsTargetAndWritesEveryFile) {
   // A second run whose disk fills while it writes (files capped at 4 kB, as root cannot be
   // refused by permissions) leaves the first run's files as they were.
   const std::string before = file_text(out / "model.csv");
+  const std::string survey = block_survey().string();
   Outcome again;
   {
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
-    again = invert({block_survey().string(), "--cell", "1", "--depth", "4", "--padding", "2",
-                    "--uncertainty", "0.05", "--chi2", "2", "--out", out.string(), "--quiet"});
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    std::signal(SIGXFSZ, old_handler);
+    const orvanta::test::FileSizeLimit limit(4096);
+    again = invert({survey, "--cell", "1", "--depth", "4", "--padding", "2", "--uncertainty",
+                    "0.05", "--chi2", "2", "--out", out.string(), "--quiet"});
   }
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("cannot be written"), std::string::npos) << again.err;
   EXPECT_EQ(file_text(out / "model.csv"), before);
   for (const auto& entry : fs::directory_iterator(out))
     EXPECT_EQ(entry.path().filename().string().find(".orvanta-staging"), std::string::npos);
+}
+
+// A fixed beta has no target: the run ends when the model stops changing, and that is success.
+TEST_F(InvertProgram, FixedBetaRunEndsConvergedAndSucceeds) {
+  const Outcome r = invert({block_survey().string(), "--cell", "1", "--depth", "4", "--padding",
+                            "2", "--beta", "0.01", "--out", (dir_ / "fixed").string(), "--quiet"});
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_NE(r.out.find("converged at the fixed beta"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(fixed)"), std::string::npos) << r.out;
 }
 
 }  // namespace
