@@ -65,7 +65,7 @@ void define_options(CLI::App& app, InvertOptions& o) {
       ->capture_default_str();
   app.add_option("--bounds", o.bounds, "LOWER,UPPER density bounds, kg/m^3 (default: none)");
   app.add_option("--reference", o.reference,
-                 "Reference density, kg/m^3, or a UBC-GIF model file on the mesh")
+                 "Reference density, kg/m^3, or a UBC-GIF density model (g/cm^3) on the mesh")
       ->capture_default_str();
   app.add_option("--alphas", o.alphas,
                  "S,X,Y,Z weights of smallness and of the x, y and z gradients")

@@ -122,7 +122,7 @@ void apply_model_options(const InvertOptions& o, const model::TensorMesh& mesh,
   if (const auto value = io::parse_number(o.reference)) {
     s.reference = *value;
   } else {
-    s.reference_model = io::read_ubc_model(o.reference, mesh);
+    s.reference_model = io::read_ubc_density(o.reference, mesh).density;
   }
   if (!o.alphas.empty()) {
     const auto a = number_list("--alphas", o.alphas, 4, 4);
