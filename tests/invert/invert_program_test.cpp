@@ -105,6 +105,7 @@ TEST_F(InvertProgram, RefusesBadInputNamingIt) {
   };
   const std::vector<Case> cases = {
       {{(dir_ / "missing.xyz").string()}, 1, "missing.xyz"},
+      {{survey, "--reference", (dir_ / "missing.den").string()}, 1, "missing.den"},
       {{survey, "--bounds", "300,-300"}, 2, "bound"},
       {{survey, "--bounds", "-300,abc"}, 2, "--bounds: \"abc\" is not a number"},
       {{survey, "--uncertainty", "0,0"}, 2, "no positive uncertainty"},
@@ -149,6 +150,13 @@ TEST_F(InvertProgram, SyntheticRunReachesItsTargetAndWritesEveryFile) {
   EXPECT_EQ(file_text(out / "summary.txt"), r.out);
   const auto data_lines = orvanta::test::lines_of(file_text(out / "data.csv"));
   ASSERT_GE(data_lines.size(), 144u);
+
+  // The UBC-GIF pair it wrote serves as mesh and reference model of the next run.
+  const Outcome reused =
+      invert({block_survey().string(), "--mesh", (out / "mesh.msh").string(), "--reference",
+              (out / "density.den").string(), "--out", (dir_ / "reused").string(), "--quiet"});
+  EXPECT_EQ(reused.status, 0) << reused.err;
+  EXPECT_NE(reused.out.find("read from"), std::string::npos) << reused.out;
 
   // A second run whose disk fills while it writes (files capped at 4 kB, as root cannot be
   // refused by permissions) leaves the first run's files as they were.
