@@ -1,8 +1,11 @@
 #include "batch/batch_output.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
+#include "common/file_set.h"
 #include "common/pending_file.h"
 #include "io/number.h"
 
@@ -27,22 +30,37 @@ namespace {
 
 using common::PendingFile;
 
-std::string failure(const PendingFile& f) {
-  return "não foi possível gravar \"" + f.target().string() + "\"";
+const std::string kField = "sale_teorica.xyz", kCubes = "cubos.xyz";
+
+std::string failure(const std::filesystem::path& file) {
+  return "não foi possível gravar \"" + file.string() + "\"";
+}
+
+bool all_finite(std::span<const double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
 }  // namespace
 
+void recover_abandoned_results(const std::filesystem::path& folder) {
+  common::recover_abandoned_runs(folder, {kField, kCubes});
+}
+
 std::string write_results(const std::filesystem::path& folder,
                           std::span<const Observation> stations, const BatchResult& result) {
-  PendingFile field(folder / "sale_teorica.xyz");
+  if (!all_finite(result.field) || !all_finite(result.density))
+    return "o resultado não é finito (NaN ou infinito): nenhum arquivo foi gravado";
+  common::FileSet files(folder, {kField, kCubes});
+  if (!files.ready()) return failure(folder / kField);
+
+  PendingFile field(files.staged(kField));
   for (std::size_t i = 0; i < stations.size(); ++i)
     field.stream() << ' ' << io::shortest_text(stations[i].x) << ' '
                    << io::shortest_text(stations[i].y) << ' ' << io::shortest_text(result.field[i])
                    << '\n';
-  if (!field.written()) return failure(field);
+  if (!field.written() || !field.commit()) return failure(folder / kField);
 
-  PendingFile cubes(folder / "cubos.xyz");
+  PendingFile cubes(files.staged(kCubes));
   const model::TensorMesh& mesh = result.mesh;
   const auto xc = mesh.x_centres(), yc = mesh.y_centres(), zc = mesh.z_centres();
   for (int k = 0; k < mesh.nz(); ++k)
@@ -53,10 +71,9 @@ std::string write_results(const std::filesystem::path& folder,
                                     zc[std::size_t(k)], result.density[p])
                        << '\n';
       }
-  if (!cubes.written()) return failure(cubes);
+  if (!cubes.written() || !cubes.commit()) return failure(folder / kCubes);
 
-  if (!field.commit()) return failure(field);
-  if (!cubes.commit()) return failure(cubes);
+  if (const auto replaced = files.commit()) return failure(replaced->path);
   return {};
 }
 

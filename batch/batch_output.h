@@ -17,10 +17,15 @@ std::string fixed_field(double value, int width, int decimals);
 std::string cube_line(int parameter, double x, double y, double depth, double density);
 
 // Writes "sale_teorica.xyz" and "cubos.xyz" into `folder`, the cube lines from the result's
-// mesh and densities. Both are written to temporary files
-// first and renamed over the old ones only when complete, so a failure leaves earlier results
-// untouched. Returns an empty string, or a message naming the file that failed.
+// mesh and densities. Both are written apart first and replace the earlier pair together only
+// when both are complete, so a failure, or a run killed at any moment, leaves the earlier pair
+// as it was. A result that is not finite is refused before anything is written. Returns an
+// empty string, or a message naming the file that failed.
 std::string write_results(const std::filesystem::path& folder,
                           std::span<const Observation> stations, const BatchResult& result);
+
+// Puts back the earlier results where a run was killed while replacing them, and removes the
+// files that killed runs left half-written in `folder`.
+void recover_abandoned_results(const std::filesystem::path& folder);
 
 }  // namespace orvanta::batch

@@ -6,6 +6,7 @@
 #include "batch/batch_inversion.h"
 #include "batch/batch_output.h"
 #include "batch/observations.h"
+#include "io/failure.h"
 #include "io/number.h"
 
 namespace orvanta::batch {
@@ -25,6 +26,23 @@ std::string trim_trailing_blanks(std::string s) {
   return s;
 }
 
+// Longer than any path Linux opens (PATH_MAX): endless input without a line end stops here.
+constexpr std::size_t kMaxNameLength = 4096;
+
+enum class Answer { name, input_ended, too_long };
+
+// The file name answered on the input: its first line, or what precedes the end of the input.
+Answer read_answer(std::istream& in, std::string& name) {
+  bool any = false;
+  for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+    any = true;
+    if (c == '\n') break;
+    if (name.size() == kMaxNameLength) return Answer::too_long;
+    name.push_back(static_cast<char>(c));
+  }
+  return any ? Answer::name : Answer::input_ended;
+}
+
 }  // namespace
 
 int run_batch_program(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -38,12 +56,20 @@ int run_batch_program(const std::vector<std::string>& args, std::istream& in, st
     return 2;
   }
 
+  recover_abandoned_results(output_folder);
   std::string name;
   if (args.empty()) {
     out << " Nome do arquivo com dados grav. ?\n" << std::flush;
-    if (!std::getline(in, name)) {
-      err << "orvanta_batch: a entrada terminou antes do nome do arquivo de dados\n";
-      return 1;
+    switch (read_answer(in, name)) {
+      case Answer::input_ended:
+        err << "orvanta_batch: a entrada terminou antes do nome do arquivo de dados\n";
+        return 1;
+      case Answer::too_long:
+        err << "orvanta_batch: nome de arquivo com mais de " << kMaxNameLength
+            << " caracteres: " << io::quoted_excerpt(name) << '\n';
+        return 1;
+      case Answer::name:
+        break;
     }
     name = trim_trailing_blanks(name);
   } else {

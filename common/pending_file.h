@@ -29,4 +29,13 @@ class PendingFile {
   std::ofstream out_;
 };
 
+// The number of this process, which names its temporary files and staging folders.
+long current_process();
+// Whether no process of that number runs any more (one that belongs to another user still runs).
+bool process_ended(long pid);
+
+// Removes the temporary files of `target` that runs killed while writing it left beside it:
+// those of PendingFile's naming whose process has ended.
+void remove_abandoned_temporaries(const std::filesystem::path& target);
+
 }  // namespace orvanta::common

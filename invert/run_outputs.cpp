@@ -1,13 +1,9 @@
 #include "invert/run_outputs.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
+#include "common/file_set.h"
 #include "common/format_text.h"
 #include "common/pending_file.h"
 #include "io/csv_tables.h"
@@ -21,50 +17,6 @@ namespace orvanta::invert {
 namespace {
 
 using common::format_text;
-
-const std::string kStagingPrefix = ".orvanta-staging-";
-
-// A run killed while writing leaves its staging folder behind; its process is gone.
-void remove_abandoned_staging(const std::filesystem::path& dir) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(kStagingPrefix, 0) != 0) continue;
-    const long pid = std::strtol(name.c_str() + kStagingPrefix.size(), nullptr, 10);
-    if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-      std::filesystem::remove_all(entry.path(), ec);
-  }
-}
-
-// Moves every new file over its old one as a unit: the old files are kept aside in the staging
-// folder until all the new ones are in place, and put back if any move fails, so the folder
-// never holds results of two runs.
-void replace_all(const std::filesystem::path& staging, const std::filesystem::path& dir) {
-  std::vector<std::string> kept, placed;
-  auto roll_back = [&] {
-    std::error_code ignored;
-    for (const auto& name : placed) std::filesystem::remove(dir / name, ignored);
-    for (const auto& name : kept)
-      std::filesystem::rename(staging / (name + ".old"), dir / name, ignored);
-  };
-  std::error_code ec;
-  for (const auto& name : result_file_names()) {
-    if (std::filesystem::exists(dir / name, ec)) {
-      std::filesystem::rename(dir / name, staging / (name + ".old"), ec);
-      if (ec) {
-        roll_back();
-        throw io::Failure(dir / name, 0, "cannot be replaced: " + ec.message());
-      }
-      kept.push_back(name);
-    }
-    std::filesystem::rename(staging / name, dir / name, ec);
-    if (ec) {
-      roll_back();
-      throw io::Failure(dir / name, 0, "cannot be replaced: " + ec.message());
-    }
-    placed.push_back(name);
-  }
-}
 
 void write_text(const std::filesystem::path& path, const std::string& text) {
   common::PendingFile file(path);
@@ -111,27 +63,18 @@ const std::vector<std::string>& result_file_names() {
 
 void write_result_files(const RunPlan& plan, const inversion::InversionResult& result,
                         const std::string& summary) {
-  remove_abandoned_staging(plan.out);
-  const auto staging = plan.out / (kStagingPrefix + std::to_string(::getpid()));
-  std::error_code ec;
-  std::filesystem::remove_all(staging, ec);
-  if (!std::filesystem::create_directory(staging, ec))
-    throw io::Failure(staging, 0, "cannot be made");
-  try {
-    io::write_ubc_mesh(staging / "mesh.msh", result.model.mesh);
-    io::write_ubc_density(staging / "density.den", result.model);
-    io::write_vtr(staging / "model.vtr", result.model);
-    io::write_model_csv(staging / "model.csv", result.model);
-    io::write_data_csv(staging / "data.csv", plan.survey, result.predicted);
-    io::write_ubc_gravity(staging / "data.grv", plan.survey);
-    write_convergence(staging / "convergence.csv", result.history);
-    write_text(staging / "summary.txt", summary);
-    replace_all(staging, plan.out);
-  } catch (...) {
-    std::filesystem::remove_all(staging, ec);
-    throw;
-  }
-  std::filesystem::remove_all(staging, ec);
+  common::FileSet files(plan.out, result_file_names());
+  if (!files.ready()) throw io::Failure(files.staging(), 0, "cannot be made");
+  io::write_ubc_mesh(files.staged("mesh.msh"), result.model.mesh);
+  io::write_ubc_density(files.staged("density.den"), result.model);
+  io::write_vtr(files.staged("model.vtr"), result.model);
+  io::write_model_csv(files.staged("model.csv"), result.model);
+  io::write_data_csv(files.staged("data.csv"), plan.survey, result.predicted);
+  io::write_ubc_gravity(files.staged("data.grv"), plan.survey);
+  write_convergence(files.staged("convergence.csv"), result.history);
+  write_text(files.staged("summary.txt"), summary);
+  if (const auto failure = files.commit())
+    throw io::Failure(failure->path, 0, "cannot be replaced: " + failure->error.message());
 }
 
 bool run_succeeded(const inversion::InversionResult& result) {

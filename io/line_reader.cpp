@@ -1,17 +1,29 @@
 #include "io/line_reader.h"
 
-#include "io/failure.h"
-
 #include <algorithm>
 
 namespace orvanta::io {
 
-LineReader::LineReader(std::filesystem::path path, std::size_t max_line)
-    : path_(std::move(path)), max_line_(max_line) {
+ReadFailure::ReadFailure(std::filesystem::path path, long line, ReadRefusal refusal,
+                         std::string what)
+    : Failure(std::move(path), line, std::move(what)), refusal_(refusal) {}
+
+LineReader::LineReader(std::filesystem::path path, std::size_t max_line, std::uintmax_t max_bytes)
+    : path_(std::move(path)), max_line_(max_line), max_bytes_(max_bytes) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path_, ec)) throw Failure(path_, 0, "is a folder, not a file");
+  const auto status = std::filesystem::status(path_, ec);
+  if (std::filesystem::is_directory(status))
+    throw ReadFailure(path_, 0, ReadRefusal::folder, "is a folder, not a file");
+  // A regular file's size is known before reading; a device or a pipe is counted as it is read.
+  if (std::filesystem::is_regular_file(status)) {
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    if (!ec && size > max_bytes_)
+      throw ReadFailure(path_, 0, ReadRefusal::file_too_large,
+                        "holds " + std::to_string(size) + " bytes, more than the limit of " +
+                            std::to_string(max_bytes_));
+  }
   in_.open(path_, std::ios::binary);
-  if (!in_) throw Failure(path_, 0, "cannot be opened");
+  if (!in_) throw ReadFailure(path_, 0, ReadRefusal::cannot_open, "cannot be opened");
   if (in_.peek() == 0xEF) {
     char bom[3] = {};
     in_.read(bom, 3);
@@ -26,19 +38,28 @@ bool LineReader::next(std::string& line) {
   line.clear();
   std::streambuf* buf = in_.rdbuf();
   bool any = false;
-  for (;;) {
-    const int c = buf->sbumpc();
-    if (c == std::char_traits<char>::eof()) break;
-    any = true;
-    if (c == '\n') break;
-    if (c == '\r') {
-      if (buf->sgetc() == '\n') buf->sbumpc();
-      break;
+  // The file buffer throws for a failed read (EIO, EISDIR) instead of reporting an end.
+  try {
+    for (;;) {
+      const int c = buf->sbumpc();
+      if (c == std::char_traits<char>::eof()) break;
+      any = true;
+      if (++bytes_read_ > max_bytes_)
+        throw ReadFailure(path_, line_number_ + 1, ReadRefusal::file_too_large,
+                          "goes on past the limit of " + std::to_string(max_bytes_) + " bytes");
+      if (c == '\n') break;
+      if (c == '\r') {
+        if (buf->sgetc() == '\n') buf->sbumpc(), ++bytes_read_;
+        break;
+      }
+      if (line.size() >= max_line_)
+        throw ReadFailure(path_, line_number_ + 1, ReadRefusal::line_too_long,
+                          "line longer than " + std::to_string(max_line_) + " characters");
+      line.push_back(static_cast<char>(c));
     }
-    if (line.size() >= max_line_)
-      throw Failure(path_, line_number_ + 1,
-                    "line longer than " + std::to_string(max_line_) + " characters");
-    line.push_back(static_cast<char>(c));
+  } catch (const std::ios_base::failure& e) {
+    throw ReadFailure(path_, line_number_ + 1, ReadRefusal::read_error,
+                      "cannot be read: " + e.code().message());
   }
   if (!any) return false;
   ++line_number_;

@@ -11,6 +11,13 @@
 
 namespace orvanta::io {
 
+// The largest magnitudes of station coordinates and values that the batch and desktop programs
+// accept: far beyond any survey (the Earth is 40,000 km round, its gravity at most about
+// 983,000 mGal), and far inside the range where their arithmetic overflows (squared distances
+// near 1e308, single-precision fields near 3.4e38) and every result would be NaN.
+inline constexpr double kMaxStationCoordinate = 1e6;  // km
+inline constexpr double kMaxStationValue = 1e7;       // mGal
+
 std::optional<double> parse_number(std::string_view token);
 
 // A number, or what was meant as one but is not finite ("nan", "inf", 1e999): text that

@@ -109,10 +109,12 @@ TEST_F(BatchProgram, BadInputFailsAndKeepsEarlierResults) {
       {"/nonexistent/dados.xyz\n", "", "/nonexistent/dados.xyz"},
       {header.string() + "\n", "", "header.xyz:1: \"x\" não é um número"},
       {empty.string() + "\n", " erro na formacao dos parametros", "nenhuma estação"},
+      {std::string(10 << 20, 'a'), "", "nome de arquivo com mais de 4096 caracteres: \"aaa"},
   };
   for (const auto& c : cases) {
     const ProgramRun r = run({}, c.input);
-    EXPECT_NE(r.status, 0) << c.input;
+    EXPECT_NE(r.status, 0) << c.input.substr(0, 100);
+    EXPECT_LT(r.err.size(), 300u) << "the answer is quoted, not echoed whole";
     EXPECT_NE(r.out.find(c.stdout_part), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.stderr_part), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("numero de parametros="), std::string::npos) << "solver must not run";

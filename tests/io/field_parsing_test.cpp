@@ -11,7 +11,10 @@
 namespace {
 
 using orvanta::io::Failure;
+using orvanta::io::LineReader;
 using orvanta::io::parse_field;
+using orvanta::io::ReadFailure;
+using orvanta::io::ReadRefusal;
 using orvanta::io::split_delimited;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -48,6 +51,35 @@ TEST(ParseField, FailureTellsTextFromNonFiniteValues) {
       EXPECT_EQ(e.path(), "f.txt");
       EXPECT_EQ(e.line(), 7);
       EXPECT_THAT(e.problem(), HasSubstr(c.part)) << c.token;
+    }
+  }
+}
+
+// Input that never ends or cannot be read stops with the limit or the cause it ran into. The
+// files under /proc have no size until read, so their bytes are counted as they come.
+TEST(LineReader, EndlessOrUnreadableInputIsRefused) {
+  const struct {
+    const char* path;
+    std::size_t max_line;
+    std::uintmax_t max_bytes;
+    ReadRefusal refusal;
+    long line;
+  } cases[] = {
+      {"/", 100, 1000, ReadRefusal::folder, 0},
+      {"/nonexistent/file", 100, 1000, ReadRefusal::cannot_open, 0},
+      {"/dev/zero", 100, 1000, ReadRefusal::line_too_long, 1},
+      {"/proc/self/maps", 1000, 100, ReadRefusal::file_too_large, 1},
+      {"/proc/self/mem", 100, 1000, ReadRefusal::read_error, 1},
+  };
+  for (const auto& c : cases) {
+    try {
+      LineReader reader(c.path, c.max_line, c.max_bytes);
+      for (std::string line; reader.next(line);) {
+      }
+      ADD_FAILURE() << c.path << " read to its end";
+    } catch (const ReadFailure& e) {
+      EXPECT_EQ(e.refusal(), c.refusal) << c.path << ": " << e.what();
+      EXPECT_EQ(e.line(), c.line) << c.path;
     }
   }
 }

@@ -1,0 +1,137 @@
+// The batch results replace the earlier pair as one set, also when a move fails or a run is
+// killed in the middle of the replacement.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "batch_output.h"
+#include "common/file_set.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvanta::common::FileSet;
+using orvanta::test::file_text;
+
+class ResultFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(testing::TempDir()) /
+              testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "sale_teorica.xyz") << "earlier field\n";
+    std::ofstream(folder_ / "cubos.xyz") << "earlier cubes\n";
+  }
+  void expect_earlier_pair_alone() const {
+    EXPECT_EQ(file_text(folder_ / "sale_teorica.xyz"), "earlier field\n");
+    EXPECT_EQ(file_text(folder_ / "cubos.xyz"), "earlier cubes\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"cubos.xyz", "sale_teorica.xyz"}));
+  }
+  // A process number that no process holds any more.
+  static long ended_process() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return long(child);
+  }
+  fs::path folder_;
+};
+
+// Commits that cannot complete: a staged file missing, a folder where a result belongs, a move
+// that fails after the first new file is in place. Each leaves the earlier pair.
+TEST_F(ResultFiles, FailedCommitLeavesTheEarlierPair) {
+  const auto staged_pair = [](const FileSet& files) {
+    std::ofstream(files.staged("sale_teorica.xyz")) << "new field\n";
+    std::ofstream(files.staged("cubos.xyz")) << "new cubes\n";
+  };
+  {
+    FileSet files(folder_, {"sale_teorica.xyz", "cubos.xyz", "missing.xyz"});
+    ASSERT_TRUE(files.ready());
+    staged_pair(files);
+    EXPECT_EQ(files.commit()->path, folder_ / "missing.xyz");
+  }
+  expect_earlier_pair_alone();
+  {
+    // The earlier cubes cannot go aside, where a folder holds their name: the first new file,
+    // already in place, is taken back.
+    FileSet files(folder_, {"sale_teorica.xyz", "cubos.xyz"});
+    staged_pair(files);
+    fs::create_directories(files.staging() / "cubos.xyz.earlier" / "in the way");
+    const auto failure = files.commit();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path, folder_ / "cubos.xyz");
+  }
+  expect_earlier_pair_alone();
+  {
+    fs::remove(folder_ / "cubos.xyz");
+    fs::create_directories(folder_ / "cubos.xyz" / "user files");
+    FileSet files(folder_, {"sale_teorica.xyz", "cubos.xyz"});
+    staged_pair(files);
+    EXPECT_EQ(files.commit()->path, folder_ / "cubos.xyz");
+    EXPECT_TRUE(fs::exists(folder_ / "cubos.xyz" / "user files")) << "a folder is never replaced";
+    EXPECT_EQ(file_text(folder_ / "sale_teorica.xyz"), "earlier field\n");
+  }
+}
+
+// A run killed after moving the first new file in: the next start puts the earlier pair back
+// and removes the half-written files of killed runs, but not those of a running one.
+TEST_F(ResultFiles, KilledRunIsUndoneAtTheNextStart) {
+  const fs::path staging = folder_ / (".orvanta-staging-" + std::to_string(ended_process()));
+  fs::create_directory(staging);
+  std::ofstream(staging / "commit-under-way");
+  fs::rename(folder_ / "sale_teorica.xyz", staging / "sale_teorica.xyz.earlier");
+  std::ofstream(folder_ / "sale_teorica.xyz") << "new field\n";
+  std::ofstream(staging / "cubos.xyz") << "new cubes\n";
+  const std::string dead = std::to_string(ended_process());
+  std::ofstream(folder_ / ("cubos.xyz.tmp-" + dead)) << "half";
+  std::ofstream(folder_ / ("sale_teorica.xyz.tmp-" + dead)) << "half";
+  const fs::path live = folder_ / ("cubos.xyz.tmp-" + std::to_string(getpid()));
+  std::ofstream(live) << "being written";
+
+  orvanta::batch::recover_abandoned_results(folder_);
+  EXPECT_TRUE(fs::exists(live));
+  fs::remove(live);
+  expect_earlier_pair_alone();
+}
+
+// A staging folder of a killed run without the journal never began its moves: it goes, and the
+// results stay as they are.
+TEST_F(ResultFiles, KilledRunBeforeItsCommitIsRemoved) {
+  const fs::path staging = folder_ / (".orvanta-staging-" + std::to_string(ended_process()));
+  fs::create_directory(staging);
+  std::ofstream(staging / "cubos.xyz") << "new cubes\n";
+  orvanta::batch::recover_abandoned_results(folder_);
+  expect_earlier_pair_alone();
+}
+
+TEST_F(ResultFiles, ResultThatIsNotFiniteIsNeverWritten) {
+  orvanta::batch::BatchResult result;
+  result.mesh = orvanta::model::mesh_of_grid(orvanta::batch::kBatchGrid);
+  result.density.assign(150, 100.0);
+  result.density[7] = std::numeric_limits<double>::quiet_NaN();
+  result.field = {1.0};
+  const orvanta::batch::Observation station{1, 2, 3};
+  EXPECT_NE(orvanta::batch::write_results(folder_, {&station, 1}, result).find("não é finito"),
+            std::string::npos);
+  result.density[7] = 0;
+  result.field[0] = std::numeric_limits<double>::infinity();
+  EXPECT_NE(orvanta::batch::write_results(folder_, {&station, 1}, result).find("não é finito"),
+            std::string::npos);
+  expect_earlier_pair_alone();
+}
+
+}  // namespace
