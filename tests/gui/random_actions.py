@@ -74,7 +74,9 @@ class Failure(Exception):
 
 
 def xdotool(*args, timeout=10):
-    """Runs xdotool; its complaints about the focus without a window manager are dropped."""
+    """Runs one chain of xdotool commands (starting a process is what costs on a busy machine);
+    its complaints about the focus without a window manager are dropped."""
+    args = [a for arg in args for a in (arg if isinstance(arg, list) else [arg])]
     try:
         done = subprocess.run(["xdotool", *map(str, args)], stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True, timeout=timeout)
@@ -95,6 +97,26 @@ def make_station_files(sample, rng):
     with_nan[7] = "12.5 30.25 nan"
     open("nan.xyz", "w").write("\n".join(with_nan) + "\n")
     open("huge.xyz", "w").write("".join("%d 1e155 %g\n" % (i, 1e40 * i) for i in range(1, 30)))
+
+
+# Pieces of an xdotool command chain. A typed text ends its chain: "type" takes the rest.
+def click(window, x, y, button=1):
+    return ["mousemove", "--window", window, x, y, "click", button]
+
+
+def drag(window, points, button):
+    chain = ["mousemove", "--window", window, *points[0], "mousedown", button]
+    for x, y in points[1:]:
+        chain += ["mousemove", "--window", window, x, y, "sleep", 0.02]
+    return chain + ["mouseup", button]
+
+
+def key(window, *keys):
+    return ["key", "--window", window, *keys]
+
+
+def typing(window, text, delay=30):
+    return ["type", "--window", window, "--delay", delay, text] if text else []
 
 
 class Session:
@@ -131,23 +153,6 @@ class Session:
         found = xdotool("search", "--onlyvisible", "--maxdepth", 1, "--class", "FLTK")
         return [w for w in found if w != self.main]
 
-    def click(self, window, x, y, button=1):
-        xdotool("mousemove", "--window", window, x, y, "click", button)
-
-    def drag(self, window, points, button):
-        xdotool("mousemove", "--window", window, *points[0], "mousedown", button)
-        for x, y in points[1:]:
-            xdotool("mousemove", "--window", window, x, y)
-            time.sleep(0.02)
-        xdotool("mouseup", button)
-
-    def key(self, window, *keys):
-        xdotool("key", "--window", window, *keys)
-
-    def type(self, window, text, delay=30):
-        if text:
-            xdotool("type", "--window", window, "--delay", delay, text, timeout=30)
-
     def point_in(self, rect):
         x, y, w, h = rect[:4]
         return (x + self.rng.randrange(2, w - 2), y + self.rng.randrange(2, h - 2))
@@ -165,8 +170,7 @@ class Session:
     def probe(self):
         """The program runs, its window is mapped and its event loop answers a dial click."""
         before = self.dial_prints()
-        for x, y in PROBE_POINTS:
-            self.click(self.main, x, y)
+        xdotool(*(click(self.main, x, y) for x, y in PROBE_POINTS))
         deadline = time.monotonic() + self.timeout
         while self.dial_prints() == before:
             status = self.process.poll()
@@ -176,9 +180,10 @@ class Session:
                 raise Failure("the program did not answer a click on the dial within %d s "
                               "(frozen or too slow)" % self.timeout)
             time.sleep(0.05)
-        if not xdotool("search", "--onlyvisible", "--maxdepth", 1, "--name", "^Orvanta$"):
+        shown = xdotool("search", "--onlyvisible", "--maxdepth", 1, "--class", "FLTK")
+        if self.main not in shown:
             raise Failure("the main window is no longer mapped")
-        left = self.dialogs()
+        left = [w for w in shown if w != self.main]
         if left:
             raise Failure("a window was left open: %s" %
                           ", ".join(repr(" ".join(xdotool("getwindowname", w))) for w in left))
@@ -192,10 +197,9 @@ class Session:
         text = good(self.rng) if roll < 0.6 else (
             self.rng.choice(BAD_TEXT) if roll < 0.92 else self.rng.choice(huge))
         commit = self.rng.choice(["Return", "Tab"])
-        self.click(self.main, x + 10, y + 10)
-        self.key(self.main, "ctrl+a")
-        self.type(self.main, text)
-        self.key(self.main, commit)
+        xdotool(click(self.main, x + 10, y + 10), key(self.main, "ctrl+a"),
+                typing(self.main, text))
+        xdotool(key(self.main, commit))
         if name in SPINNERS:
             _, lo, hi, _ = SPINNERS[name]
             self.spinner[name] = min(max(typed_integer(text), lo), hi)
@@ -206,8 +210,9 @@ class Session:
         top, lo, hi, step = SPINNERS[name]
         up = self.rng.random() < 0.5
         clicks = self.rng.randint(1, 3)
+        xdotool(click(self.main, 268, top + (4 if up else 15)),
+                ["click", "--repeat", clicks - 1, 1] if clicks > 1 else [])
         for _ in range(clicks):
-            self.click(self.main, 268, top + (4 if up else 15))
             value = self.spinner[name] + (step if up else -step)
             self.spinner[name] = value if lo <= value <= hi else (lo if up else hi)
         return "%s arrow of %s, %d click(s)" % ("up" if up else "down", name, clicks)
@@ -217,19 +222,19 @@ class Session:
         rect = PLOTS[name]
         kind = self.rng.choice(["click", "drag", "drag", "wheel"])
         if kind == "click":
-            self.click(self.main, *self.point_in(rect), button=self.rng.choice([1, 2, 3]))
+            xdotool(click(self.main, *self.point_in(rect), button=self.rng.choice([1, 2, 3])))
         elif kind == "wheel":
             x, y = self.point_in(rect)
             xdotool("mousemove", "--window", self.main, x, y, "click", "--repeat",
                     self.rng.randint(1, 6), self.rng.choice([4, 5]))
         else:
             points = [self.point_in(rect) for _ in range(self.rng.randint(2, 6))]
-            self.drag(self.main, points, self.rng.choice([1, 1, 2, 3]))
+            xdotool(drag(self.main, points, self.rng.choice([1, 1, 2, 3])))
         return "%s on the %s" % (kind, name)
 
     def dial(self):
         points = [self.point_in(DIAL) for _ in range(self.rng.randint(1, 4))]
-        self.drag(self.main, points, 1)
+        xdotool(drag(self.main, points, 1))
         return "drag the zoom dial through %d point(s)" % len(points)
 
     def roller(self):
@@ -238,16 +243,16 @@ class Session:
         cx, cy = x + w // 2, y + h // 2
         reach = self.rng.randint(-200, 200)
         end = (cx, cy + reach) if direction == "vertical" else (cx + reach, cy)
-        self.drag(self.main, [(cx, cy), ((cx + end[0]) // 2, (cy + end[1]) // 2), end], 1)
+        xdotool(drag(self.main, [(cx, cy), ((cx + end[0]) // 2, (cy + end[1]) // 2), end], 1))
         return "drag the %s by %d" % (name, reach)
 
     def log_browser(self):
-        self.click(self.main, *self.point_in(LOG_BROWSER), button=self.rng.choice([1, 4, 5]))
+        xdotool(click(self.main, *self.point_in(LOG_BROWSER), button=self.rng.choice([1, 4, 5])))
         return "click in the log"
 
     def stray_keys(self):
         keys = [self.rng.choice(MOVING_KEYS + EDITING_KEYS) for _ in range(self.rng.randint(1, 4))]
-        self.key(self.main, *keys)
+        xdotool(key(self.main, *keys))
         # A key may have edited a Rede field that had the focus.
         if any(k in EDITING_KEYS for k in keys):
             self.grid_certain = False
@@ -255,8 +260,7 @@ class Session:
 
     def shortcut(self, keys, what):
         # The focus leaves any field first, so the shortcut reaches the menu bar.
-        self.click(self.main, *self.point_in(LOG_BROWSER))
-        self.key(self.main, keys)
+        xdotool(click(self.main, *self.point_in(LOG_BROWSER)), key(self.main, keys))
         return what
 
     def plotar(self):
@@ -270,10 +274,9 @@ class Session:
             for name, field in (("nx", "nx"), ("ny", "ny"), ("nz", "nz")):
                 x, y, good, _ = FIELD_TEXT[field]
                 text = good(self.rng)
-                self.click(self.main, x + 10, y + 10)
-                self.key(self.main, "ctrl+a")
-                self.type(self.main, text)
-                self.key(self.main, "Tab")
+                xdotool(click(self.main, x + 10, y + 10), key(self.main, "ctrl+a"),
+                        typing(self.main, text))
+                xdotool(key(self.main, "Tab"))
                 self.spinner[name] = int(text)
                 steps.append("%s=%s" % (name, text))
             self.grid_certain = True
@@ -289,14 +292,13 @@ class Session:
         return self.shortcut("ctrl+r", "Imprime (Ctrl+R)")
 
     def ajuste(self):
-        self.click(self.main, *AJUSTE)
+        xdotool(click(self.main, *AJUSTE))
         return "click Ajuste"
 
     def open_file(self):
         name = self.rng.choice(STATION_FILES)
-        self.click(self.main, *self.point_in(LOG_BROWSER))
-        xdotool("mousemove", "--window", self.main, *DIALOG_ANCHOR)
-        self.key(self.main, "ctrl+o")
+        xdotool(click(self.main, *self.point_in(LOG_BROWSER)),
+                "mousemove", "--window", self.main, *DIALOG_ANCHOR, key(self.main, "ctrl+o"))
         chooser = self.wait_window("^Select file$", 5)
         if chooser is None:
             raise Failure("Ctrl+O showed no file chooser")
@@ -304,13 +306,12 @@ class Session:
         # The name field holds the chooser's folder, with or without its closing slash; the
         # name is typed after it, one key at a time since the chooser completes names as they
         # are typed.
-        self.key(chooser, "End")
-        self.type(chooser, "/" + name, delay=60)
+        xdotool(key(chooser, "End"), typing(chooser, "/" + name, delay=60), timeout=30)
         finish = self.rng.choice(["Return", "OK"])
         if finish == "Return":
-            self.key(chooser, "Return")
+            xdotool(key(chooser, "Return"))
         else:
-            self.click(chooser, *CHOOSER_OK)
+            xdotool(click(chooser, *CHOOSER_OK))
         time.sleep(0.3)
         after = self.close_dialogs()
         return "open %s through the chooser with %s%s" % (name, finish, after)
@@ -325,10 +326,10 @@ class Session:
                 return steps
             for window in left:
                 if xdotool("getwindowname", window) == ["Select", "file"]:
-                    self.click(window, *CHOOSER_CANCEL)
+                    xdotool(click(window, *CHOOSER_CANCEL))
                     steps += ", then Cancel"
                 else:
-                    self.key(window, "Return")
+                    xdotool(key(window, "Return"))
                     steps += ", then Return on an alert"
             time.sleep(0.3)
         raise Failure("the dialogs would not close: " + steps)
@@ -369,7 +370,7 @@ class Session:
                 self.grid_certain = False
 
     def quit(self):
-        self.key(self.main, "ctrl+q")
+        xdotool(key(self.main, "ctrl+q"))
         try:
             status = self.process.wait(timeout=self.timeout)
         except subprocess.TimeoutExpired:
