@@ -65,8 +65,9 @@ MOVING_KEYS = ["Tab", "shift+Tab", "Left", "Right", "Home", "End", "Page_Up", "P
 EDITING_KEYS = ["Up", "Down", "BackSpace", "Delete", "space", "Return", "KP_Enter", "9", "0",
                 "minus", "period", "e", "x", "a", "ctrl+a", "ctrl+z", "ctrl+x", "ctrl+v"]
 
-STATION_FILES = ["stations.xyz", "small.xyz", "empty.xyz", "folder.xyz", "junk.xyz",
-                 "cr_only.xyz", "nan.xyz", "huge.xyz", "missing.xyz"]
+# Good surveys come more often than bad files, so that plots and inversions have data to use.
+STATION_FILES = {"stations.xyz": 4, "small.xyz": 3, "empty.xyz": 1, "folder.xyz": 1,
+                 "junk.xyz": 1, "cr_only.xyz": 1, "nan.xyz": 1, "huge.xyz": 1, "missing.xyz": 1}
 
 
 class Failure(Exception):
@@ -296,7 +297,7 @@ class Session:
         return "click Ajuste"
 
     def open_file(self):
-        name = self.rng.choice(STATION_FILES)
+        name = self.rng.choices(list(STATION_FILES), list(STATION_FILES.values()))[0]
         xdotool(click(self.main, *self.point_in(LOG_BROWSER)),
                 "mousemove", "--window", self.main, *DIALOG_ANCHOR, key(self.main, "ctrl+o"))
         chooser = self.wait_window("^Select file$", 5)
@@ -422,12 +423,13 @@ def main():
         session.quit()
     except Failure as failure:
         print("FAIL: %s" % failure)
-        print("actions log: %s/actions.log" % work)
+        print("the actions and the program's output: %s/actions.log, stdout.txt, stderr.txt"
+              % work)
         if session:
             session.stop()
         for name in ("stdout.txt", "stderr.txt"):
             text = open(name, "rb").read().decode("utf-8", "replace").replace("\r", "\n")
-            print("--- last lines of %s\n%s" % (name, "\n".join(text.splitlines()[-25:])))
+            print("--- last lines of %s\n%s" % (name, "\n".join(text.splitlines()[-40:])))
         return 1
     print("%d random actions with seed %d passed" % (count, seed))
     return 0
