@@ -1,6 +1,7 @@
 #include "gui/inversion_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -10,6 +11,7 @@
 #include "common/format_text.h"
 #include "gui/model_file.h"
 #include "inversion/relaxation.h"
+#include "io/number.h"
 #include "model/cube_model.h"
 #include "prism/prism_kernel.h"
 #include "prism/sensitivity.h"
@@ -95,6 +97,10 @@ std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& 
   if (d.n_rows < unsigned(r.nd) || d.n_cols < 3)
     return format_text("faltan datos: se esperan %i estaciones con x, y y gravedad", r.nd);
   if (r.nx < 1 || r.ny < 1 || r.nz < 1 || r.size < 1) return "no hay grilla para modelo";
+  if (!std::isfinite(r.zs)) return "la altura del sensor (Vôo) no es un numero finito";
+  if (std::abs(r.zs) > io::kMaxStationCoordinate)
+    return format_text("altura del sensor (Vôo) %g km fuera del limite de ±%.0f km", -r.zs,
+                       io::kMaxStationCoordinate);
   if (r.niter < kFewestSweeps)
     return format_text("%i iteraciones: el minimo es %i", r.niter, kFewestSweeps);
   const std::uint64_t nc = std::uint64_t(r.nx) * std::uint64_t(r.ny) * std::uint64_t(r.nz);
@@ -138,6 +144,11 @@ InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& r,
   const float err = relax(w, r.niter);
 
   inversion::forward_field(w.g, w.x, w.field);
+  const auto finite = [](const std::vector<double>& v) {
+    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+  };
+  if (!finite(w.x) || !finite(w.field))
+    return {"el resultado no es finito (NaN o infinito): no se guarda el modelo"};
   Ggm.set(unsigned(nd), 1);
   for (std::size_t s = 0; s < nd; ++s) Ggm[int(s)][0] = w.field[s];
   const model::CubeModel result{model::mesh_of_grid(grid), std::move(w.x)};

@@ -38,7 +38,9 @@ std::uint64_t inversion_memory_need(std::uint64_t nd, std::uint64_t nc);
 using common::available_memory;
 
 // Why the request cannot run, as one log line in the program's Spanish without its
-// line-format codes; empty when it can. `capacity` is the number of records of the model array.
+// line-format codes; empty when it can: no stations, no grid, too few sweeps, a sensor height
+// that is not finite or beyond io::kMaxStationCoordinate, a grid beyond `capacity` (the
+// records of the model array) or beyond the free memory.
 std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& request,
                               std::size_t capacity, std::uint64_t memory_available);
 
@@ -51,7 +53,8 @@ struct InversionOutcome {
 // becomes the records Mod[0..nc-1] (later records are left as they are); stores the cube count
 // in nc and the model's field at the stations in Ggm (nd x 1). Writes " elementos=" on standard
 // output and its progress lines on standard error. A refused request touches none of the
-// outputs and writes nothing.
+// outputs and writes nothing; a result that is not finite is refused after the sweeps and
+// touches none of the outputs either.
 InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& request,
                           std::span<CubeCorners> Mod, int& nc, TMatrix<double>& Ggm,
                           std::uint64_t memory_available = available_memory());

@@ -1,15 +1,33 @@
 // The grid and level controls, "&Arquivo/&Plotar" and "Ajuste".
+#include "gui/field_range.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
 
 namespace {
 
-unsigned truncated(double v) { return v > 0 ? static_cast<unsigned>(v) : 0u; }
+using orvanta::gui::value_in_range;
+
+unsigned grid_value(const Fl_Value_Input* field) {
+  return static_cast<unsigned>(value_in_range(*field));
+}
+
+// A typed value beyond the field's range is replaced by the nearest one, which the field then
+// shows, and the log says so.
+void hold_in_range(Fl_Value_Input* field, const char* name) {
+  const double typed = field->value(), held = value_in_range(*field);
+  if (typed == held) return;
+  log_error(format_text(" Grade %s: %g fuera del rango %g a %g; se usa %g", name, typed,
+                        field->minimum(), field->maximum(), held));
+  field->value(held);
+}
 
 void take_grid_controls(fl_gl_isomesh* w) {
-  w->grid_nx = truncated(gx->value());
-  w->grid_ny = truncated(gy->value());
-  w->n_levels = truncated(lv->value());
+  hold_in_range(gx, "x");
+  hold_in_range(gy, "y");
+  hold_in_range(lv, "z");
+  w->grid_nx = grid_value(gx);
+  w->grid_ny = grid_value(gy);
+  w->n_levels = grid_value(lv);
 }
 
 // A map needs distinct positions and a value that varies; otherwise its normalisation has no
@@ -29,18 +47,19 @@ bool drawable(const fl_gl_isomesh* w, const std::string& what) {
 
 }  // namespace
 
+// Called at every key typed: the value is held to the range without rewriting the field.
 void cb_gx(Fl_Value_Input*, void*) {
-  ct3->grid_nx = truncated(gx->value());
+  ct3->grid_nx = grid_value(gx);
   ct3->last_interp = 3;
 }
 
 void cb_gy(Fl_Value_Input*, void*) {
-  ct3->grid_ny = truncated(gy->value());
+  ct3->grid_ny = grid_value(gy);
   ct3->last_interp = 3;
 }
 
 void cb_lv(Fl_Value_Input*, void*) {
-  ct3->n_levels = truncated(lv->value());
+  ct3->n_levels = grid_value(lv);
   ct3->last_interp = 3;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "gui/field_range.h"
 #include "gui/inversion_engine.h"
 #include "gui/model_file.h"
 #include "orvanta_relax.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-int truncated(Fl_Spinner* s) { return static_cast<int>(s->value()); }
+int truncated(const Fl_Spinner* s) { return static_cast<int>(orvanta::gui::value_in_range(*s)); }
 
 std::span<const orvanta::gui::CubeCorners> model() {
   return {Mod.data(), static_cast<std::size_t>(mo)};
@@ -73,7 +74,9 @@ void inversion_callback(Fl_Widget*, void*) {
   show_model(std::nullopt);
 }
 
-void modCallback(Fl_Widget*, void*) { show_model(static_cast<float>(exa->value())); }
+void modCallback(Fl_Widget*, void*) {
+  show_model(static_cast<float>(orvanta::gui::value_in_range(*exa)));
+}
 
 void zo_callback(Fl_Widget* w, void*) {
   const double value = static_cast<Fl_Valuator*>(w)->value();

@@ -1,12 +1,11 @@
 #include "xyz_file.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
 #include "io/failure.h"
+#include "io/line_reader.h"
 #include "io/number.h"
 
 namespace orvanta::gui {
@@ -18,101 +17,114 @@ bool begins_like_number(char c) {
 bool is_comment(std::string_view line) {
   return !line.empty() && (line[0] == '#' || line[0] == '~');
 }
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+std::string at_line(long number) { return "linea " + std::to_string(number) + ": "; }
+
+// The line reader's refusals in the program's Spanish, without the file name.
+std::string worded(const io::ReadFailure& failure) {
+  const std::string at = at_line(failure.line());
+  switch (failure.refusal()) {
+    case io::ReadRefusal::folder:
+      return "es una carpeta, no un archivo";
+    case io::ReadRefusal::line_too_long:
+      return at + "tiene mas de " + std::to_string(io::kMaxLineLength) + " caracteres";
+    case io::ReadRefusal::file_too_large:
+      return (failure.line() == 0 ? "" : at) + "el archivo pasa de " +
+             std::to_string(io::kMaxFileSize) + " bytes";
+    case io::ReadRefusal::read_error:
+    case io::ReadRefusal::cannot_open:
+      break;
   }
-  return lines;
+  return at + "error de lectura";
 }
 
-std::vector<std::string_view> tokens(std::string_view line) {
-  std::vector<std::string_view> t;
-  std::size_t pos = 0;
-  while (true) {
-    while (pos < line.size() && is_blank(line[pos])) ++pos;
-    if (pos == line.size()) return t;
-    std::size_t end = pos;
-    while (end < line.size() && !is_blank(line[end])) ++end;
-    t.push_back(line.substr(pos, end - pos));
-    pos = end;
-  }
+std::string beyond(const char* what, double value, double limit, const char* unit) {
+  return std::string(what) + " \"" + io::shortest_text(value) + "\" fuera del limite de ±" +
+         std::to_string(static_cast<long long>(limit)) + " " + unit;
 }
 
-// The data lines and their numbers in the file (from 1), following the comment and blank rules.
-struct DataLine {
-  std::string_view text;
-  std::size_t number;
+// Empty when x, y and the value lie within the limits the arithmetic can carry.
+std::string beyond_limits(const double* row) {
+  for (int c = 0; c < 2; ++c)
+    if (std::abs(row[c]) > io::kMaxStationCoordinate)
+      return beyond("coordenada", row[c], io::kMaxStationCoordinate, "km");
+  if (std::abs(row[2]) > io::kMaxStationValue)
+    return beyond("valor", row[2], io::kMaxStationValue, "mGal");
+  return {};
+}
+
+// The numbers of the data lines, row after row, following the comment and blank rules; the
+// first data line's leading numbers (or what is written as one, such as "nan") fix the columns.
+struct Rows {
+  std::vector<double> values;
+  unsigned lines = 0, columns = 0;
+  std::string error;
 };
 
-std::vector<DataLine> data_lines(const std::vector<std::string_view>& lines) {
-  std::vector<DataLine> data;
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    while (i < lines.size() && is_comment(lines[i])) ++i;
-    // Lines of spaces only are passed over; a comment right after one is not seen as one.
-    std::size_t start = 0;
-    while (i < lines.size()) {
-      start = lines[i].find_first_not_of(' ');
-      if (start != std::string_view::npos) break;
-      if (lines[i].empty()) break;  // an empty line is not a line of spaces: it ends the data
-      ++i;
-    }
-    if (i == lines.size() || lines[i].empty() || !begins_like_number(lines[i][start])) break;
-    data.push_back({lines[i], i + 1});
-    ++i;
+// Empty, or what is wrong with the data line.
+std::string take_row(std::string_view line, long number, Rows& rows) {
+  const auto tokens = io::split_fields(line);
+  if (rows.lines++ == 0)
+    while (rows.columns < tokens.size() && io::meant_as_number(tokens[rows.columns]))
+      ++rows.columns;
+  if (tokens.size() < rows.columns)
+    return at_line(number) + "tiene " + std::to_string(tokens.size()) +
+           " numeros y la primera linea de datos " + std::to_string(rows.columns);
+  for (unsigned c = 0; c < rows.columns; ++c) {
+    const auto value = io::parse_number(tokens[c]);
+    if (!value)
+      return at_line(number) + io::quoted_excerpt(tokens[c]) +
+             (io::meant_as_number(tokens[c]) ? " no es un numero finito" : " no es un numero");
+    rows.values.push_back(*value);
   }
-  return data;
+  if (rows.columns >= 3)
+    if (auto limit = beyond_limits(&rows.values[rows.values.size() - rows.columns]); !limit.empty())
+      return at_line(number) + limit;
+  return {};
+}
+
+// Reads up to the line that ends the data: an empty line, a line that does not begin, after
+// its leading spaces, like a number, or a comment right after a line of spaces.
+Rows read_rows(io::LineReader& reader) {
+  Rows rows;
+  bool after_spaces = false;
+  std::string line;
+  while (reader.next(line)) {
+    if (!after_spaces && is_comment(line)) continue;
+    if (line.empty()) break;
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) {
+      after_spaces = true;
+      continue;
+    }
+    if (!begins_like_number(line[start])) break;
+    after_spaces = false;
+    rows.error = take_row(line, reader.line_number(), rows);
+    if (!rows.error.empty()) break;
+  }
+  return rows;
 }
 
 }  // namespace
 
 XyzFile read_xyz_file(const std::string& path) {
   XyzFile file;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return file;
-  file.opened = true;
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
-  const std::vector<std::string_view> lines = split_lines(text);
-  const std::vector<DataLine> data = data_lines(lines);
-  if (data.empty()) return file;
-
-  // The first data line's leading numbers fix the columns; text after them, such as a station
-  // name, is ignored on every line.
-  unsigned columns = 0;
-  for (const auto token : tokens(data.front().text)) {
-    if (!io::parse_number(token)) break;
-    ++columns;
+  Rows rows;
+  try {
+    io::LineReader reader(path);
+    file.opened = true;
+    rows = read_rows(reader);
+  } catch (const io::ReadFailure& failure) {
+    file.opened = failure.refusal() != io::ReadRefusal::cannot_open;
+    file.error = worded(failure);
+    return file;
   }
-  file.rows.set(static_cast<unsigned>(data.size()), columns);
-  for (std::size_t r = 0; r < data.size(); ++r) {
-    const auto numbers = tokens(data[r].text);
-    std::ostringstream where;
-    where << "linea " << data[r].number << ": ";
-    if (numbers.size() < columns) {
-      where << "tiene " << numbers.size() << " numeros y la primera linea de datos " << columns;
-      file.error = where.str();
-      file.rows.set(0, 0);
-      return file;
-    }
-    for (unsigned c = 0; c < columns; ++c) {
-      const auto value = io::parse_number(numbers[c]);
-      if (!value) {
-        where << io::quoted_excerpt(numbers[c]) << " no es un numero";
-        file.error = where.str();
-        file.rows.set(0, 0);
-        return file;
-      }
-      file.rows[static_cast<int>(r)][c] = *value;
-    }
-  }
+  file.error = rows.error;
+  if (!rows.error.empty()) return file;
+  file.rows.set(rows.lines, rows.columns);
+  for (unsigned r = 0; r < rows.lines; ++r)
+    for (unsigned c = 0; c < rows.columns; ++c)
+      file.rows[int(r)][c] = rows.values[std::size_t(r) * rows.columns + c];
   return file;
 }
 

@@ -276,6 +276,21 @@ TEST(InversionEngine, RefusedRequestsTouchNothing) {
        {3, 500, 500, 20, 1, 40, kZs},
        1ull << 40,
        {"5000000 cubos", "10000"}},
+      {"sensor height of 1e999",
+       three,
+       {3, 10, 10, 2, 5, 40, -HUGE_VAL},
+       1ull << 40,
+       {"altura del sensor (Vôo) no es un numero finito"}},
+      {"sensor height typed as nan",
+       three,
+       {3, 10, 10, 2, 5, 40, std::nan("")},
+       1ull << 40,
+       {"altura del sensor (Vôo) no es un numero finito"}},
+      {"sensor height beyond the limit",
+       three,
+       {3, 10, 10, 2, 5, 40, -1e300},
+       1ull << 40,
+       {"altura del sensor (Vôo) 1e+300 km fuera del limite de ±1000000 km"}},
       {"working matrices beyond the memory",
        three,
        default_request(3),
@@ -300,6 +315,23 @@ TEST(InversionEngine, RefusedRequestsTouchNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
   }
+}
+
+// Values far beyond what the station reader lets through overflow the relaxation: the run is
+// refused after its sweeps and leaves no model behind.
+TEST(InversionEngine, ResultThatIsNotFiniteIsRefused) {
+  const TMatrix<double> d = stations({{5, 5, 3e300}, {20, 30, -6e300}, {40, 12, 2e300}});
+  std::vector<CubeCorners> Mod(kModelCapacity);
+  for (auto& corner : Mod[0]) corner = {-7, -7, -7, -7};
+  const CubeCorners before = Mod[0];
+  int nc = -1;
+  TMatrix<double> Ggm;
+  const CapturedRun run = run_captured(d, default_request(3), Mod, nc, Ggm);
+  EXPECT_EQ(run.outcome.refusal,
+            "el resultado no es finito (NaN o infinito): no se guarda el modelo");
+  EXPECT_EQ(nc, -1);
+  EXPECT_EQ(Ggm.n_rows, 0u);
+  EXPECT_EQ(Mod[0], before);
 }
 
 }  // namespace

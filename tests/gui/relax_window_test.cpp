@@ -110,7 +110,11 @@ TEST_F(RelaxWindow, BadInputIsReportedInRedAndChangesNothing) {
       {"comments.xyz", "# only\n# comments\n", "no tiene datos"},
       {"two_columns.xyz", "1 2\n3 4\n", "necesita tres columnas: x, y y valor"},
       {"bad_number.xyz", "1 2 3\n4 5 6\n7 8 9x\n", "linea 3: \"9x\" no es un numero"},
+      {"folder.xyz", nullptr, "folder.xyz, es una carpeta, no un archivo"},
+      {"nan_third.xyz", "1 2 nan\n", "linea 1: \"nan\" no es un numero finito"},
+      {"huge.xyz", "1 2 3\n4 5 1e40\n", "fuera del limite de ±10000000 mGal"},
   };
+  fs::create_directory(folder_ / "folder.xyz");
   for (const auto& c : cases) {
     const fs::path p = folder_ / c.name;
     if (c.text) std::ofstream(p) << c.text;
@@ -138,6 +142,43 @@ TEST_F(RelaxWindow, BadInputIsReportedInRedAndChangesNothing) {
   fs::create_directory(folder_ / "modelo.bmp");
   pick("&Modelo/&Imprime");
   EXPECT_EQ(log().back(), "@C1@s@i@b No se pudo grabar modelo.bmp");
+}
+
+// Typed values beyond a field's range are held to it, and the log says so; a sensor height that
+// is no finite number is refused.
+TEST_F(RelaxWindow, TypedValuesAreHeldToTheirRange) {
+  start({kSample});
+  for (Fl_Value_Input* field : {gx, gy, lv}) {
+    field->input.value("99999");
+    field->input.do_callback();
+  }
+  EXPECT_EQ(ct3->grid_nx, 500u);
+  pick("&Arquivo/&Plotar");
+  EXPECT_TRUE(ct3->data_ready);
+  EXPECT_EQ(std::vector<double>({gx->value(), gy->value(), lv->value()}),
+            std::vector<double>({500, 500, 500}));
+  const auto lines = log();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "@C1@s@i@b Grade x: 99999 fuera del rango 10 a 500; se usa 500"),
+            lines.end());
+
+  for (const char* height : {"1e999", "-1e999"}) {
+    alt->input.value(height);
+    alt->input.do_callback();
+    pick("&Modelo/&Inversão");
+    EXPECT_EQ(log().back(), "@C1@s@i@b la altura del sensor (Vôo) no es un numero finito")
+        << height;
+  }
+  EXPECT_EQ(mo, 0);
+  EXPECT_FALSE(fs::exists(folder_ / "modelo.txt"));
+}
+
+// A folder named on the command line is a red line, not the end of the program.
+TEST_F(RelaxWindow, FolderOnTheCommandLineIsReported) {
+  start({folder_.string()});
+  ASSERT_EQ(log().size(), 1u);
+  EXPECT_EQ(log().back(), "@C1@s@i@b " + folder_.string() + ", es una carpeta, no un archivo");
+  EXPECT_EQ(numero, 0);
 }
 
 // Paths much longer than a line of the log are used whole, for reading and in the messages.

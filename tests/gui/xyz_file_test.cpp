@@ -58,6 +58,15 @@ TEST(XyzFile, ReadingRules) {
       {"signs, exponents and a leading full stop", "+1.5 -2e1 .25\n", {{1.5, -20, 0.25}}},
       {"no final line end", "1 2 3", {{1, 2, 3}}},
       {"CR LF line ends", "# c\r\n1 2 3\r\n4 5 6\r\n\r\n7 8 9\r\n", {{1, 2, 3}, {4, 5, 6}}},
+      {"CR line ends", "# c\r1 2 3\r4 5 6\r\r7 8 9\r", {{1, 2, 3}, {4, 5, 6}}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "1 2 3\n",
+       {{1, 2, 3}}},
+      {"commas between numbers", "1,2,3\n4, 5 ,6,BH-1\n", {{1, 2, 3}, {4, 5, 6}}},
+      {"a subnormal value and a Fortran exponent",
+       "1 2 1e-320\n3 4 5D1\n",
+       {{1, 2, 1e-320}, {3, 4, 50}}},
       {"a long rest of a line is discarded whole",
        "1 2 3 " + long_rest + "\n4 5 6\n",
        {{1, 2, 3}, {4, 5, 6}}},
@@ -81,13 +90,48 @@ TEST(XyzFile, BadRowsAreReportedWithTheirLine) {
       {"1 2 3\n# c\n4 5 abc\n", "linea 3: \"abc\" no es un numero"},
       {"1 2 3\n4 5-6 7\n", "linea 2: \"5-6\" no es un numero"},
       {"1 2 3\n4 5\n6 7 8\n", "linea 2: tiene 2 numeros y la primera linea de datos 3"},
+      {"1 2 nan\n", "linea 1: \"nan\" no es un numero finito"},
+      {"1 2 3\n4 5 1e999\n", "linea 2: \"1e999\" no es un numero finito"},
+      {"1 2 3\n4 5 0x10\n", "linea 2: \"0x10\" no es un numero"},
+      {std::string("1 2 3\n4 5 6\0"
+                   "7 tail\n",
+                   18),
+       "linea 2: \"6?7\" no es un numero"},
+      {"1 2 1e40\n", "linea 1: valor \"1e+40\" fuera del limite de ±10000000 mGal"},
+      {"1 2 3\n1e155 2 3\n", "linea 2: coordenada \"1e+155\" fuera del limite de ±1000000 km"},
+      {"1 2 3\n4 5 " + std::string(512 << 10, '9') + "x\n",
+       "linea 2: \"9999999999999999999999999999999999999999...\" no es un numero"},
   };
   for (const auto& c : cases) {
     const auto file = read_xyz_file(write_temp(c.text));
+    EXPECT_TRUE(file.opened);
     EXPECT_EQ(file.error, c.error);
     EXPECT_EQ(file.rows.n_rows, 0u);
   }
   EXPECT_FALSE(read_xyz_file("/nonexistent/stations.xyz").opened);
+}
+
+// What is not a station file at all is refused at once with a short line: a folder, endless
+// bytes without a line end, a file of gigabytes.
+TEST(XyzFile, HostileInputIsRefused) {
+  const auto huge = std::filesystem::path(testing::TempDir()) / "huge.xyz";
+  std::ofstream(huge) << "1 2 3\n";
+  std::filesystem::resize_file(huge, std::uintmax_t(1) << 31);  // sparse: no disk is used
+  struct Case {
+    std::string path, error;
+  };
+  const Case cases[] = {
+      {testing::TempDir(), "es una carpeta, no un archivo"},
+      {"/dev/zero", "linea 1: tiene mas de 1048576 caracteres"},
+      {huge.string(), "el archivo pasa de 268435456 bytes"},
+  };
+  for (const auto& c : cases) {
+    const auto file = read_xyz_file(c.path);
+    EXPECT_TRUE(file.opened) << c.path;
+    EXPECT_EQ(file.error, c.error);
+    EXPECT_EQ(file.rows.n_rows, 0u);
+  }
+  std::filesystem::remove(huge);
 }
 
 }  // namespace
