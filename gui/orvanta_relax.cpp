@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/pending_file.h"
+
 fl_gl_isomesh* ct3 = nullptr;
 fl_gl_isomesh* ct4 = nullptr;
 fl_gl_isomesh* ct5 = nullptr;
@@ -198,6 +200,9 @@ Fl_Double_Window* create_main_window(int argc, char** argv) {
   window->resizable(browser1);
   window->end();
   window->show(argc, argv);
+  // The files a run killed while writing them left half-written in the current folder.
+  for (const char* written : {"modelo.txt", "modelo.bmp"})
+    orvanta::common::remove_abandoned_temporaries(written);
   if (!command_line_file.empty()) {
     const std::filesystem::path folder = std::filesystem::path(command_line_file).parent_path();
     directory_ = folder.empty() ? "./" : folder.string() + "/";

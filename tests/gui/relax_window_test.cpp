@@ -1,5 +1,8 @@
 #include "relax_window_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace relax_test;
@@ -179,6 +182,21 @@ TEST_F(RelaxWindow, FolderOnTheCommandLineIsReported) {
   ASSERT_EQ(log().size(), 1u);
   EXPECT_EQ(log().back(), "@C1@s@i@b " + folder_.string() + ", es una carpeta, no un archivo");
   EXPECT_EQ(numero, 0);
+}
+
+// What runs killed while writing their files left behind goes at the next start; the files of
+// a program still running stay.
+TEST_F(RelaxWindow, HalfWrittenFilesOfKilledRunsAreRemovedAtStart) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const fs::path dead = folder_ / ("modelo.txt.tmp-" + std::to_string(child));
+  const fs::path live = folder_ / ("modelo.bmp.tmp-" + std::to_string(getpid()));
+  std::ofstream(dead) << "half";
+  std::ofstream(live) << "being written";
+  start();
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live));
 }
 
 // Paths much longer than a line of the log are used whole, for reading and in the messages.
