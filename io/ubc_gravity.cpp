@@ -1,5 +1,7 @@
 #include "io/ubc_gravity.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,9 +22,14 @@ std::vector<std::string_view> fields_before_comment(std::string_view line) {
   return split_fields(line.substr(0, line.find('!')));
 }
 
+// Far beyond any survey, and exactly representable in a double and a long.
+constexpr double kMostStations = 1e12;
+constexpr std::size_t kReservedStations = 1 << 16;
+
 long read_count(std::string_view token, const LineReader& reader) {
   const double count = parse_field(token, reader.path(), reader.line_number(), "the count line");
-  if (count != static_cast<double>(static_cast<long>(count)) || count < 0)
+  // Checked before the conversion, which is undefined beyond the range of long.
+  if (count < 0 || count > kMostStations || count != std::floor(count))
     throw Failure(
         reader.path(), reader.line_number(),
         "the count line holds " + quoted_excerpt(token) + " where the number of stations belongs");
@@ -64,7 +71,9 @@ model::Survey read_ubc_gravity(const std::filesystem::path& path) {
             path, reader.line_number(),
             "the first line must hold the number of stations alone, not " + quoted_excerpt(line));
       expected = read_count(fields[0], reader);
-      survey.stations.reserve(static_cast<std::size_t>(expected));
+      // The count is only a claim until the lines are read: reserve no more than a file of
+      // ordinary size holds.
+      survey.stations.reserve(std::min(static_cast<std::size_t>(expected), kReservedStations));
       continue;
     }
     if (static_cast<long>(survey.stations.size()) == expected)

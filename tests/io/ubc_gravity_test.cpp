@@ -79,6 +79,8 @@ TEST(UbcGravityRead, BadInputNamesLineAndWhatIsWrong) {
     const char* part;
   } cases[] = {
       {"fewer stations than counted", "3\n0 0 0 1 0.1\n", 0, "ends after 1 of the 3 stations"},
+      {"count beyond memory", "9999999999\n0 0 0 1 0.1\n", 0, "ends after 1 of the 9999999999"},
+      {"count beyond long", "1e300\n", 1, "where the number of stations belongs"},
       {"more stations than counted", "1\n0 0 0 1 0.1\n! c\n0 0 0 2 0.1\n", 4, "more stations"},
       {"zero uncertainty", "1\n0 0 0 1 0\n", 2, "Err holds \"0\": an uncertainty must be positive"},
       {"survey file without data", "1\n0 0 0\n", 2, "without a gravity value"},
