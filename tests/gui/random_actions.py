@@ -420,7 +420,10 @@ def main():
     try:
         session = Session(program, seed, timeout)
         session.run(count)
-        session.quit()
+        try:
+            session.quit()
+        except Failure as failure:
+            raise Failure("seed %d, the closing Ctrl+Q: %s" % (seed, failure))
     except Failure as failure:
         print("FAIL: %s" % failure)
         print("the actions and the program's output: %s/actions.log, stdout.txt, stderr.txt"
