@@ -77,6 +77,12 @@ std::vector<ModelRow> model_rows(const std::filesystem::path& path) {
             std::string(kModelColumns[c]) + " " + quoted_excerpt(fields[c]) + " is not a number");
       row.v[c] = *value;
     }
+    // The cell sizes set the steps in which the rows are walked: they must be positive.
+    for (std::size_t c = 3; c < 6; ++c)
+      if (!(row.v[c] > 0))
+        throw Failure(path, reader.line_number(),
+                      std::string(kModelColumns[c]) + " " + shortest_text(row.v[c]) +
+                          " is not a positive cell size");
     rows.push_back(row);
   }
   if (rows.empty()) throw Failure(path, 0, "holds no cell");

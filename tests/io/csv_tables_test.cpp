@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                                               "0.5,0.5,1.5,1,1,1,30\n",
                                0, "3 rows do not make whole layers of 2 x 1"},
                       BadTable{"ZeroSize", ORVANTA_HEADER "0.5,0.5,0.5,0,1,1,10\n", 2,
-                               "width along x is not a positive"}),
+                               "dx_km 0 is not a positive cell size"},
+                      BadTable{"NegativeSizeFirst", ORVANTA_HEADER "0,0,2,4,-4,4,300\n", 2,
+                               "dy_km -4 is not a positive cell size"}),
     [](const auto& named) { return std::string(named.param.name); });
 #undef ORVANTA_HEADER
 
