@@ -65,7 +65,10 @@ void openCallback(Fl_Widget*, void*) {
   chooser->show();
   while (chooser->shown()) Fl::wait();
   if (chooser->value(1) != nullptr) {
+    // The chooser gives its folder without a closing '/', and opened with that it would
+    // show the parent folder and join a typed name to the folder's own name.
     directory_ = chooser->directory();
+    if (!directory_.empty() && directory_.back() != '/') directory_ += '/';
     load_station_file(chooser->value(1));
   } else if (!file_.empty()) {
     load_station_file(file_);  // a cancelled choice reloads the current file

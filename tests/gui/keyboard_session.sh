@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A person at the keyboard: Ctrl+O with a cancelled chooser, Ctrl+O again, the file name typed
-# after the folder the chooser offers and Enter, Ctrl+P, Ctrl+R and Ctrl+Q, sent as real key
-# events to the program running under the X display of the tests.
+# after the folder the chooser offers and Enter, Ctrl+P, Ctrl+R, once more Ctrl+O and the name
+# typed in the folder of the last choice, and Ctrl+Q, sent as real key events to the program
+# running under the X display of the tests.
 # usage: keyboard_session.sh PROGRAM STATION_FILE WORK_FOLDER
 set -euo pipefail
 program=$1 stations=$2 work=$3
@@ -42,6 +43,11 @@ xdotool type --window "$chooser" --delay 60 stations.xyz 2>/dev/null || true
 keys "$chooser" Return
 keys "$main" ctrl+p
 keys "$main" ctrl+r
+keys "$main" ctrl+o
+chooser=$(window '^Select file$')
+keys "$chooser" End
+xdotool type --window "$chooser" --delay 60 stations.xyz 2>/dev/null || true
+keys "$chooser" Return
 keys "$main" ctrl+q
 status=0
 wait $pid || status=$?
@@ -49,8 +55,8 @@ trap - EXIT
 
 fail() { echo "FAIL: $*"; echo "--- stdout"; cat stdout.txt; echo "--- stderr"; cat stderr.txt; exit 1; }
 [ "$status" -eq 0 ] || fail "exit status $status after Ctrl+Q"
-# The cancelled first chooser loaded nothing; the typed path loaded the survey once.
-[ "$(cat stdout.txt)" = "datos leidos=300" ] || fail "standard output"
+# The cancelled first chooser loaded nothing; each typed name loaded the survey.
+[ "$(cat stdout.txt)" = "$(printf 'datos leidos=300\ndatos leidos=300')" ] || fail "standard output"
 [ "$(tail -c 1 stderr.txt | od -An -c | tr -d ' ')" = '\n' ] || fail "no line end on stderr"
 [ "$(stat -c %s modelo.bmp)" -eq 138054 ] || fail "modelo.bmp missing or of the wrong size"
 echo "keyboard session passed"
