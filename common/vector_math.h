@@ -10,7 +10,8 @@
 #include <features.h>
 #endif
 
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__GLIBC__)
+// clang (the fuzzing build) knows neither the simd attribute nor libmvec's names.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__GLIBC__)
 #define ORVANTA_VECTOR_MATH 1
 extern "C" {
 __attribute__((simd("notinbranch"))) double log(double) noexcept;
