@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch_output.h"
+#include "scratch_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -27,19 +28,14 @@ struct ProgramRun {
 
 class BatchProgram : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) /
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
   ProgramRun run(const std::vector<std::string>& args, const std::string& input) {
     std::istringstream in(input);
     std::ostringstream out, err;
     const int status = run_batch_program(args, in, out, err, folder_);
     return {status, out.str(), err.str()};
   }
-  fs::path folder_;
+  const orvanta::test::ScratchFolder scratch_;
+  const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(BatchProgram, AnswersQuestionAndWritesBothFilesInTheirLayout) {

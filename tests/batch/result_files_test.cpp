@@ -14,6 +14,7 @@
 
 #include "batch_output.h"
 #include "common/file_set.h"
+#include "scratch_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -25,10 +26,6 @@ using orvanta::test::file_text;
 class ResultFiles : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) /
-              testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     std::ofstream(folder_ / "sale_teorica.xyz") << "earlier field\n";
     std::ofstream(folder_ / "cubos.xyz") << "earlier cubes\n";
   }
@@ -48,7 +45,8 @@ class ResultFiles : public testing::Test {
     waitpid(child, nullptr, 0);
     return long(child);
   }
-  fs::path folder_;
+  const orvanta::test::ScratchFolder scratch_;
+  const fs::path folder_ = scratch_.path();
 };
 
 // Commits that cannot complete: a staged file missing, a folder where a result belongs, a move

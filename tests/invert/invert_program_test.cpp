@@ -12,6 +12,7 @@
 #include "file_size_limit.h"
 #include "invert/invert_program.h"
 #include "prism/prism_kernel.h"
+#include "scratch_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -37,14 +38,6 @@ Outcome invert(std::vector<std::string> args, std::uint64_t memory = kPlentyOfMe
 
 class InvertProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("orvanta_invert_") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Stations on a 12 x 12 lattice 1 km apart over a 2 x 2 x 1 km block of +400 kg/m^3 whose
   // top lies 1 km down, with Gaussian noise of 0.05 mGal: a survey with a known answer.
   fs::path block_survey() const {
@@ -62,7 +55,8 @@ class InvertProgram : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_;
+  const orvanta::test::ScratchFolder scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(InvertProgram, HelpListsEveryOptionWithItsUnit) {

@@ -1,44 +1,13 @@
-// What the tests of the model and data files share: a fresh folder per test, and a small mesh
-// whose cells all differ in size so that a swapped axis or a reversed layer shows.
+// What the tests of the model and data files share: a small mesh whose cells all differ in
+// size so that a swapped axis or a reversed layer shows.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <vector>
 
 #include "model/cube_model.h"
+#include "scratch_folder.h"
 
 namespace orvanta::test {
-
-// Named after the test, since ctest runs the tests of one program side by side.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("orvanta_io_") + info->test_suite_name() + "_" + info->name() +
-                       "_" + std::to_string(::getpid());
-    for (char& c : name)
-      if (c == '/') c = '_';
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-  std::filesystem::path write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name, std::ios::binary) << text;
-    return path_ / name;
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 // 4 x 3 x 3 cells; the top 120 m above the ground (z0 = -0.12 km).
 inline model::TensorMesh uneven_mesh() {

@@ -137,17 +137,23 @@ void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
 
 class UbcMeshRefusal : public ::testing::TestWithParam<BadFile> {};
 
-TEST_P(UbcMeshRefusal, NamesTheLine) {
+// Expects reading the case's text to fail at its line with its problem.
+template <class Read>
+void expect_refusal(const BadFile& c, const char* name, Read read) {
   const test::ScratchFolder folder;
-  const auto path = folder.write("mesh.msh", GetParam().text);
+  const auto path = folder.write(name, c.text);
   try {
-    read_ubc_mesh(path);
+    read(path);
     FAIL() << "read";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.path(), path);
-    EXPECT_EQ(failure.line(), GetParam().line);
-    EXPECT_NE(failure.problem().find(GetParam().problem), std::string::npos) << failure.what();
+    EXPECT_EQ(failure.line(), c.line);
+    EXPECT_NE(failure.problem().find(c.problem), std::string::npos) << failure.what();
   }
+}
+
+TEST_P(UbcMeshRefusal, NamesTheLine) {
+  expect_refusal(GetParam(), "mesh.msh", [](const auto& path) { read_ubc_mesh(path); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,17 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
 class UbcModelRefusal : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(UbcModelRefusal, NamesTheLine) {
-  const test::ScratchFolder folder;
-  const auto path = folder.write("model.den", GetParam().text);
   const model::TensorMesh mesh{0, 0, 0, {1, 1}, {1}, {1, 1}};
-  try {
-    read_ubc_model(path, mesh);
-    FAIL() << "read";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.path(), path);
-    EXPECT_EQ(failure.line(), GetParam().line);
-    EXPECT_NE(failure.problem().find(GetParam().problem), std::string::npos) << failure.what();
-  }
+  expect_refusal(GetParam(), "model.den", [&](const auto& path) { read_ubc_model(path, mesh); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
