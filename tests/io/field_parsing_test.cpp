@@ -56,7 +56,8 @@ TEST(ParseField, FailureTellsTextFromNonFiniteValues) {
 }
 
 // Input that never ends or cannot be read stops with the limit or the cause it ran into. The
-// files under /proc have no size until read, so their bytes are counted as they come.
+// files under /proc have no size until read, so their bytes are counted as they come; every
+// line of a memory map is longer than the 10 bytes allowed here, so the first line is refused.
 TEST(LineReader, EndlessOrUnreadableInputIsRefused) {
   const struct {
     const char* path;
@@ -68,7 +69,7 @@ TEST(LineReader, EndlessOrUnreadableInputIsRefused) {
       {"/", 100, 1000, ReadRefusal::folder, 0},
       {"/nonexistent/file", 100, 1000, ReadRefusal::cannot_open, 0},
       {"/dev/zero", 100, 1000, ReadRefusal::line_too_long, 1},
-      {"/proc/self/maps", 1000, 100, ReadRefusal::file_too_large, 1},
+      {"/proc/self/maps", 1000, 10, ReadRefusal::file_too_large, 1},
       {"/proc/self/mem", 100, 1000, ReadRefusal::read_error, 1},
   };
   for (const auto& c : cases) {
