@@ -19,16 +19,16 @@ namespace {
 
 using namespace orvanta;
 using inversion::testing::two_blocks;
-using inversion::testing::TwoBlocksSpec;
+using inversion::testing::TwoBlocksLayout;
 
 // 20 x 20 x 10 cells of 1 km under 25 x 20 stations.
-const TwoBlocksSpec kMedium{20, 10, 1.0, 25, 20, 0.1, 3};
+const TwoBlocksLayout kMedium{20, 10, 1.0, 25, 20, 0.1, 3};
 // 50 x 50 x 40 cells of 0.5 km under 100 x 50 stations; the blocks are small and deep here, so
 // the noise is smaller too, for a misfit that takes several steps to reach its target.
-const TwoBlocksSpec kLarge{50, 40, 0.5, 100, 50, 0.02, 4};
+const TwoBlocksLayout kLarge{50, 40, 0.5, 100, 50, 0.02, 4};
 
-void InvertToTarget(benchmark::State& state, const TwoBlocksSpec& spec) {
-  const auto t = two_blocks(spec);
+void InvertToTarget(benchmark::State& state, const TwoBlocksLayout& layout) {
+  const auto t = two_blocks(layout);
   inversion::InversionSettings s;
   s.threads = 2;
   inversion::InversionResult result;
@@ -40,8 +40,8 @@ void InvertToTarget(benchmark::State& state, const TwoBlocksSpec& spec) {
   state.SetLabel(std::string(inversion::describe(result.outcome.rule)));
 }
 
-void SensitivityBuild(benchmark::State& state, const TwoBlocksSpec& spec) {
-  const auto t = two_blocks(spec);
+void SensitivityBuild(benchmark::State& state, const TwoBlocksLayout& layout) {
+  const auto t = two_blocks(layout);
   for (auto _ : state) {
     auto g = inversion::build_sensitivity<float>(t.survey, t.truth.mesh, 2, {});
     benchmark::DoNotOptimize(g.data());
@@ -52,8 +52,8 @@ void SensitivityBuild(benchmark::State& state, const TwoBlocksSpec& spec) {
       static_cast<std::int64_t>(t.survey.stations.size() * t.truth.mesh.cell_count()));
 }
 
-void ConjugateGradientIteration(benchmark::State& state, const TwoBlocksSpec& spec) {
-  const auto t = two_blocks(spec);
+void ConjugateGradientIteration(benchmark::State& state, const TwoBlocksLayout& layout) {
+  const auto t = two_blocks(layout);
   const auto g = inversion::build_sensitivity<float>(t.survey, t.truth.mesh, 2, {});
   std::vector<double> v(g.cols(), 1.0), gv(g.rows()), back(g.cols());
   for (auto _ : state) {

@@ -71,27 +71,27 @@ model::TensorMesh padded_mesh_for(const InvertOptions& o, const model::Survey& s
                                   std::string& origin) {
   const Extent e = extent_of(survey);
   const double wx = e.xmax - e.xmin, wy = e.ymax - e.ymin, wider = std::max(wx, wy);
-  model::PaddedMeshSpec spec;
-  spec.padding = o.padding;
-  spec.cell = o.cell;
-  if (spec.cell == 0) {
+  model::PaddedMeshLayout layout;
+  layout.padding = o.padding;
+  layout.cell = o.cell;
+  if (layout.cell == 0) {
     const double area = std::max(wx, wider / 100) * std::max(wy, wider / 100);
     const double spacing = std::sqrt(area / double(survey.stations.size()));
     if (!(spacing > 0))
       throw UsageError("--cell: the stations share one position; give the cell size in km");
-    spec.cell = round_down_nicely(spacing);
+    layout.cell = round_down_nicely(spacing);
   }
-  spec.depth = o.depth > 0 ? o.depth : std::max(wider / 2, spec.cell);
-  if (!(spec.cell > 0) || !std::isfinite(spec.cell))
+  layout.depth = o.depth > 0 ? o.depth : std::max(wider / 2, layout.cell);
+  if (!(layout.cell > 0) || !std::isfinite(layout.cell))
     throw UsageError("--cell: the cell size must be a positive number of km");
-  if (!(spec.depth > 0) || !std::isfinite(spec.depth))
+  if (!(layout.depth > 0) || !std::isfinite(layout.depth))
     throw UsageError("--depth: the depth must be a positive number of km");
   if (o.padding < 0) throw UsageError("--padding: the number of cells cannot be negative");
   origin = format_text(
       "built over the stations: core cells of %g km to %g km deep, %d padding "
       "cells growing by %g",
-      spec.cell, spec.depth, spec.padding, spec.factor);
-  return model::padded_mesh(e.xmin, e.xmax, e.ymin, e.ymax, spec);
+      layout.cell, layout.depth, layout.padding, layout.factor);
+  return model::padded_mesh(e.xmin, e.xmax, e.ymin, e.ymax, layout);
 }
 
 // Stations off the mesh would see its edge as a density contrast, and stations below its top

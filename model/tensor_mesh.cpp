@@ -58,28 +58,31 @@ std::string mesh_problem(const TensorMesh& mesh) {
 }
 
 TensorMesh mesh_of_grid(const prism::CubeGrid& grid) {
-  TensorMesh mesh{grid.x0, grid.y0, grid.z0, std::vector<double>(std::size_t(grid.nx), grid.dx),
+  TensorMesh mesh{grid.x0,
+                  grid.y0,
+                  grid.z0,
+                  std::vector<double>(std::size_t(grid.nx), grid.dx),
                   std::vector<double>(std::size_t(grid.ny), grid.dy),
                   std::vector<double>(std::size_t(grid.nz), grid.dz)};
   return mesh;
 }
 
 TensorMesh padded_mesh(double xmin, double xmax, double ymin, double ymax,
-                       const PaddedMeshSpec& spec) {
-  const auto pad = padding_widths(spec.cell, spec.padding, spec.factor);
+                       const PaddedMeshLayout& layout) {
+  const auto pad = padding_widths(layout.cell, layout.padding, layout.factor);
   double pad_total = 0;
   for (double w : pad) pad_total += w;
 
   TensorMesh mesh;
-  const auto [cx0, cnx] = core_cells(xmin, xmax, spec.cell);
-  const auto [cy0, cny] = core_cells(ymin, ymax, spec.cell);
-  const int cnz = std::max(1, static_cast<int>(std::ceil(spec.depth / spec.cell - 1e-9)));
+  const auto [cx0, cnx] = core_cells(xmin, xmax, layout.cell);
+  const auto [cy0, cny] = core_cells(ymin, ymax, layout.cell);
+  const int cnz = std::max(1, static_cast<int>(std::ceil(layout.depth / layout.cell - 1e-9)));
   mesh.x0 = cx0 - pad_total;
   mesh.y0 = cy0 - pad_total;
   mesh.z0 = 0;
   auto axis = [&](int core, bool both_sides) {
     std::vector<double> w(both_sides ? pad.rbegin() : pad.rend(), pad.rend());
-    w.insert(w.end(), std::size_t(core), spec.cell);
+    w.insert(w.end(), std::size_t(core), layout.cell);
     w.insert(w.end(), pad.begin(), pad.end());
     return w;
   };

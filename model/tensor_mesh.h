@@ -15,8 +15,8 @@
 namespace orvanta::model {
 
 struct TensorMesh {
-  double x0 = 0, y0 = 0, z0 = 0;  // corner of the first cell: smallest x, y and depth
-  std::vector<double> dx, dy, dz; // widths in order of growing x, y and depth
+  double x0 = 0, y0 = 0, z0 = 0;   // corner of the first cell: smallest x, y and depth
+  std::vector<double> dx, dy, dz;  // widths in order of growing x, y and depth
 
   int nx() const { return static_cast<int>(dx.size()); }
   int ny() const { return static_cast<int>(dy.size()); }
@@ -49,13 +49,13 @@ TensorMesh mesh_of_grid(const prism::CubeGrid& grid);
 // `cell` km covering the stations' horizontal extent and reaching `depth` km below the
 // ground, then `padding` cells on each horizontal side and below, each `factor` times wider
 // than the one before, so that the edges of the mesh lie far from the stations.
-struct PaddedMeshSpec {
-  double cell = 1;     // km
-  double depth = 10;   // km below the ground
-  int padding = 5;     // cells on each side and below the core
-  double factor = 1.3; // growth of each padding cell over the previous one
+struct PaddedMeshLayout {
+  double cell = 1;      // km
+  double depth = 10;    // km below the ground
+  int padding = 5;      // cells on each side and below the core
+  double factor = 1.3;  // growth of each padding cell over the previous one
 };
 TensorMesh padded_mesh(double xmin, double xmax, double ymin, double ymax,
-                       const PaddedMeshSpec& spec);
+                       const PaddedMeshLayout& layout);
 
 }  // namespace orvanta::model

@@ -24,13 +24,13 @@ constexpr double kAnomalous = 0.25;
 
 }  // namespace
 
-TwoBlocks two_blocks(const TwoBlocksSpec& spec) {
+TwoBlocks two_blocks(const TwoBlocksLayout& layout) {
   TwoBlocks t;
   model::TensorMesh& mesh = t.truth.mesh;
-  const int n = spec.cells, q = spec.cells / 4, layers = spec.layers;
-  mesh.dx.assign(std::size_t(n), spec.cell);
-  mesh.dy.assign(std::size_t(n), spec.cell);
-  mesh.dz.assign(std::size_t(layers), spec.cell);
+  const int n = layout.cells, q = layout.cells / 4, layers = layout.layers;
+  mesh.dx.assign(std::size_t(n), layout.cell);
+  mesh.dy.assign(std::size_t(n), layout.cell);
+  mesh.dz.assign(std::size_t(layers), layout.cell);
   t.shallow = {q - 1, q + 1, q - 1, q + 1, layers / 8, layers / 4, 300};
   t.deep = {n - q - 2, n - q, n - q - 2, n - q, 3 * layers / 8, 5 * layers / 8, -200};
   t.truth.density.assign(mesh.cell_count(), 0.0);
@@ -39,13 +39,13 @@ TwoBlocks two_blocks(const TwoBlocksSpec& spec) {
       for (int j = b.j0; j <= b.j1; ++j)
         for (int i = b.i0; i <= b.i1; ++i) t.truth.density[mesh.cell_index(i, j, k)] = b.density;
 
-  std::mt19937 rng(spec.seed);
-  std::normal_distribution<double> noise(0, spec.sigma);
-  const double extent = n * spec.cell, h = spec.cell;
-  for (int b = 0; b < spec.stations_y; ++b)
-    for (int a = 0; a < spec.stations_x; ++a) {
-      model::Station s{(a + 0.5) * extent / spec.stations_x, (b + 0.5) * extent / spec.stations_y,
-                       -0.1, 0, spec.sigma};
+  std::mt19937 rng(layout.seed);
+  std::normal_distribution<double> noise(0, layout.sigma);
+  const double extent = n * layout.cell, h = layout.cell;
+  for (int b = 0; b < layout.stations_y; ++b)
+    for (int a = 0; a < layout.stations_x; ++a) {
+      model::Station s{(a + 0.5) * extent / layout.stations_x,
+                       (b + 0.5) * extent / layout.stations_y, -0.1, 0, layout.sigma};
       // The field of the true blocks, cell by cell through the single-prism kernel.
       for (const Block& blk : {t.shallow, t.deep})
         for (int k = blk.k0; k <= blk.k1; ++k)
@@ -60,7 +60,7 @@ TwoBlocks two_blocks(const TwoBlocksSpec& spec) {
 }
 
 TwoBlocks two_blocks(int cells, int layers, double sigma, unsigned seed) {
-  return two_blocks(TwoBlocksSpec{cells, layers, 1.0, cells, cells, sigma, seed});
+  return two_blocks(TwoBlocksLayout{cells, layers, 1.0, cells, cells, sigma, seed});
 }
 
 Recovered recovered(const model::CubeModel& model, const Block& block) {

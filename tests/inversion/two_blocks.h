@@ -22,7 +22,7 @@ struct TwoBlocks {
   Block shallow, deep;
 };
 
-struct TwoBlocksSpec {
+struct TwoBlocksLayout {
   int cells = 16, layers = 8;            // cells across (x and y) and layers down
   double cell = 1;                       // km, the edge of every cell
   int stations_x = 16, stations_y = 16;  // a lattice over the mesh, 0.1 km above the ground
@@ -33,7 +33,7 @@ struct TwoBlocksSpec {
 // The shallow block (+300 kg/m^3) spans 3 cells across near a quarter of each axis and the
 // layers from 1/8 to 1/4 of the depth; the deep one (-200 kg/m^3) 3 cells across near three
 // quarters and the layers from 3/8 to 5/8.
-TwoBlocks two_blocks(const TwoBlocksSpec& spec);
+TwoBlocks two_blocks(const TwoBlocksLayout& layout);
 
 // `cells` x `cells` x `layers` cells of 1 km with a station over every cell centre.
 TwoBlocks two_blocks(int cells, int layers, double sigma, unsigned seed);
