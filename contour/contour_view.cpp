@@ -11,7 +11,7 @@ constexpr double kHalfShortSide = 0.6;
 constexpr double kDepthReach = 10.0;
 constexpr float kDegreesPerPixel = 0.2f;
 
-bool all_finite(const std::vector<double>& coord) {
+bool all_finite(std::span<const double> coord) {
   return coord.size() >= 3 &&
          std::all_of(coord.begin(), coord.begin() + 3, [](double v) { return std::isfinite(v); });
 }
@@ -32,12 +32,12 @@ RotationStep drag_rotation(int dx, int dy) {
   return {kDegreesPerPixel * static_cast<float>(dy), kDegreesPerPixel * static_cast<float>(dx)};
 }
 
-std::optional<Vec3> layer_vertex(const std::vector<double>& coord, bool surface, double z_scale) {
+std::optional<Vec3> layer_vertex(std::span<const double> coord, bool surface, double z_scale) {
   if (!all_finite(coord)) return std::nullopt;
   return Vec3{coord[0], coord[1], surface ? coord[2] * z_scale : kFlatLayerHeight};
 }
 
-std::optional<Vec3> data_point_vertex(const std::vector<double>& coord, double z_scale) {
+std::optional<Vec3> data_point_vertex(std::span<const double> coord, double z_scale) {
   if (!all_finite(coord)) return std::nullopt;
   return Vec3{coord[0], coord[1], (coord[2] - 0.5) * z_scale};
 }

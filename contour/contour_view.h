@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace orvanta::contour {
@@ -35,11 +36,11 @@ inline constexpr double kFlatLayerHeight = -0.5;
 // Where a vertex (x, y, height) of the grid, isolines or colour map is drawn: at its height
 // times z_scale on the surface layer, at kFlatLayerHeight on the flat one. Empty when x, y or
 // the height is not a number: such a vertex is not drawn on either layer.
-std::optional<Vec3> layer_vertex(const std::vector<double>& coord, bool surface, double z_scale);
+std::optional<Vec3> layer_vertex(std::span<const double> coord, bool surface, double z_scale);
 
 // A data point (x, y, normalised value in [0, 1]) lowered into the heights' frame; empty when a
 // coordinate is not a number.
-std::optional<Vec3> data_point_vertex(const std::vector<double>& coord, double z_scale);
+std::optional<Vec3> data_point_vertex(std::span<const double> coord, double z_scale);
 
 // Band i of the level legend: a quad from x0 to the bar's right end at y 0.55 .. 0.6, coloured
 // like level i. Later bands cover the right part of earlier ones, leaving n_levels adjacent

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "fl_colorramp.h"
@@ -122,8 +123,8 @@ class fl_isomesh {
   void set_2d_triangle_(Geom_Edges<double, 4u, 3u>& cell, int kind);
   void add_3d_triangle_mesh_();
   // The value at (x, y) from a triangle's three vertices (x, y, normalised value).
-  using CornerValue = double (*)(const std::vector<double>&, const std::vector<double>&,
-                                 const std::vector<double>&, double x, double y);
+  using Corner = std::span<const double, 3>;
+  using CornerValue = double (*)(Corner, Corner, Corner, double x, double y);
   void interpolate_in_triangles_(CornerValue f);
 
   // Isolines and colour map of the current grid.

@@ -82,8 +82,8 @@ double inverse_distance_mean(const std::vector<double>& px, const std::vector<do
 }
 
 // The plane through the triangle's three vertices at (x, y); a triangle of no area gives 0.
-double plane_value(const std::vector<double>& p1, const std::vector<double>& p2,
-                   const std::vector<double>& p3, double x, double y) {
+double plane_value(fl_isomesh::Corner p1, fl_isomesh::Corner p2, fl_isomesh::Corner p3, double x,
+                   double y) {
   const double x1 = p1[0], y1 = p1[1], z1 = p1[2];
   const double x2 = p2[0], y2 = p2[1], z2 = p2[2];
   const double x3 = p3[0], y3 = p3[1], z3 = p3[2];
@@ -96,8 +96,8 @@ double plane_value(const std::vector<double>& p1, const std::vector<double>& p2,
 }
 
 // Inverse-distance mean of the triangle's vertex values; a vertex on the corner is left out.
-double vertex_weighted_value(const std::vector<double>& p1, const std::vector<double>& p2,
-                             const std::vector<double>& p3, double x, double y) {
+double vertex_weighted_value(fl_isomesh::Corner p1, fl_isomesh::Corner p2, fl_isomesh::Corner p3,
+                             double x, double y) {
   double s = 0, w = 0;
   for (const auto* p : {&p1, &p2, &p3}) {
     const double d = std::hypot((*p)[0] - x, (*p)[1] - y);

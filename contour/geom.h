@@ -4,14 +4,19 @@
 //
 // T is the coordinate type, N the coordinates per vertex, M the vertices per polygon (0 for a
 // list sized at run time). Copies are deep; owners read and write the members directly.
+//
+// A vertex holds its N coordinates in place, so that a list of vertices is one contiguous block:
+// a triangulation of a million points fills its vertex and triangle lists without an allocation
+// per entry.
 #pragma once
 
+#include <array>
 #include <vector>
 
 template <typename T, unsigned N>
 struct Geom_Vertex {
   unsigned dim = N;
-  std::vector<T> coord = std::vector<T>(N);  // x, y[, value]
+  std::array<T, N> coord{};  // x, y[, value]
 };
 
 // Assignment copies the whole vertex list, so a run-time sized list (M = 0) takes the source's

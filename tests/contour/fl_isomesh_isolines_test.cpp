@@ -113,7 +113,7 @@ TEST(Isolines, ASharedEdgeOnTheLevelIsTracedByBothTriangles) {
   set_levels(c, -0.5, 0, 2);
   c.eval_contour_map(true);
 
-  const std::vector<std::vector<double>> expected = {
+  const std::vector<std::array<double, 3>> expected = {
       {1, 0, -0.25}, {0, 1, -0.25},  // triangle 3, 2, 1 from its third vertex to its first
       {0, 1, -0.25}, {1, 0, -0.25},  // triangle 1, 0, 3
       {2, 0, -0.25}, {1.5, 0.5, -0.25}};
@@ -186,7 +186,7 @@ TEST(ColorMap, CellsAreCutAlongTheHeavierDiagonal) {
       EXPECT_EQ(c.map_mesh.tris[v / 3].vert[v % 3].coord,
                 cell.vert[static_cast<std::size_t>(k.corners[v])].coord)
           << "heights " << k.h[0] << " " << k.h[1] << " " << k.h[2] << " " << k.h[3];
-    EXPECT_EQ(c.map_mesh.tris[2].vert[0].coord, (std::vector<double>{9, 9, 0.25}));
+    EXPECT_EQ(c.map_mesh.tris[2].vert[0].coord, (std::array<double, 3>{9, 9, 0.25}));
     EXPECT_EQ(c.ramp.n_colors, 4u);
   }
 }

@@ -161,9 +161,9 @@ TEST(Triangulation, VerticesAscendInXAndTheEnclosingTriangleFollows) {
   EXPECT_LT(c.mesh_vertices.vert[1].coord[2], c.mesh_vertices.vert[2].coord[2]);
   const double d = std::max(c.x_max - c.x_min, c.y_max - c.y_min);
   const double xm = (c.x_max + c.x_min) / 2, ym = (c.y_max + c.y_min) / 2;
-  EXPECT_EQ(c.mesh_vertices.vert[5].coord, (std::vector<double>{xm - 2 * d, ym - d, 0}));
-  EXPECT_EQ(c.mesh_vertices.vert[6].coord, (std::vector<double>{xm, ym + 2 * d, 0}));
-  EXPECT_EQ(c.mesh_vertices.vert[7].coord, (std::vector<double>{xm + 2 * d, ym - d, 0}));
+  EXPECT_EQ(c.mesh_vertices.vert[5].coord, (std::array<double, 3>{xm - 2 * d, ym - d, 0}));
+  EXPECT_EQ(c.mesh_vertices.vert[6].coord, (std::array<double, 3>{xm, ym + 2 * d, 0}));
+  EXPECT_EQ(c.mesh_vertices.vert[7].coord, (std::array<double, 3>{xm + 2 * d, ym - d, 0}));
   for (unsigned t = 0; t < c.n_tris; ++t)
     for (unsigned v : c.tri_index.vert[t].coord) EXPECT_TRUE(v >= 1 && v <= 4);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "geom.h"
 
 namespace {
@@ -11,7 +13,7 @@ TEST(GeomEdges, DefaultHoldsMZeroVerticesOfNCoordinates) {
   EXPECT_EQ(cell.n_filled, 0u);
   for (const auto& v : cell.vert) {
     EXPECT_EQ(v.dim, 3u);
-    EXPECT_EQ(v.coord, std::vector<double>(3, 0.0));
+    EXPECT_EQ(v.coord, (std::array<double, 3>{}));
   }
   const Geom_Edges<double, 0, 3> list;
   EXPECT_EQ(list.n_vert, 0u);

@@ -23,7 +23,8 @@ inline Cell make_cell(double x0, double y0, double sx, double sy, std::array<dou
 }
 
 // Appends a half cell of the given kind with vertices (x, y, height).
-inline void add_half_cell(fl_isomesh& c, const std::array<std::vector<double>, 3>& v, double kind) {
+inline void add_half_cell(fl_isomesh& c, const std::array<std::array<double, 3>, 3>& v,
+                          double kind) {
   Geom_3D_Triangle<double> t;
   for (std::size_t k = 0; k < 3; ++k) t.vert[k].coord = v[k];
   c.edge_cell_mesh.push_back(t);
