@@ -1,80 +1,16 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <optional>
-#include <unordered_map>
+#include <tuple>
 #include <vector>
 
 #include "column_range.h"
 #include "delaunay.h"
 #include "fl_isomesh.h"
+#include "near_duplicates.h"
 #include "point_in_triangle.h"
 
-namespace {
-
-struct Point {
-  double x, y, value;
-};
-
-// Merges points closer than sqrt(eps2) in the plane. Points are visited in ascending x; each
-// point not merged yet takes in every later one within reach of it, averaging the values or
-// keeping its own. A hash of square bins finds the neighbours, so dense survey lines and
-// repeated stations cost linear time. The bins are twice the reach wide, so that a pair within
-// reach is never more than one bin apart, however the divisions round. Points whose
-// coordinates are not numbers are never merged.
-std::vector<Point> merge_duplicates(const std::vector<Point>& sorted, double eps2, bool keep_first,
-                                    bool average) {
-  if (!(eps2 > 0)) return sorted;
-  const double width = 2 * std::sqrt(eps2);
-  const auto bin = [width](double v) -> std::optional<std::int64_t> {
-    const double b = std::floor(v / width);
-    if (!(std::abs(b) < 1e15)) return std::nullopt;
-    return static_cast<std::int64_t>(b);
-  };
-  const auto pack = [](std::int64_t ix, std::int64_t iy) {
-    return (static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull) ^
-           static_cast<std::uint64_t>(iy);
-  };
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
-  cells.reserve(sorted.size());
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const auto ix = bin(sorted[i].x), iy = bin(sorted[i].y);
-    if (ix && iy) cells[pack(*ix, *iy)].push_back(i);
-  }
-
-  std::vector<bool> merged(sorted.size(), false);
-  std::vector<Point> kept;
-  kept.reserve(sorted.size());
-  for (std::size_t u = 0; u < sorted.size(); ++u) {
-    if (merged[u]) continue;
-    Point p = sorted[u];
-    double sum = p.value;
-    int count = 1;
-    const auto ix = bin(p.x), iy = bin(p.y);
-    if (!ix || !iy) {
-      kept.push_back(p);
-      continue;
-    }
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = cells.find(pack(*ix + dx, *iy + dy));
-        if (found == cells.end()) continue;
-        for (std::size_t w : found->second) {
-          if (w <= u || merged[w]) continue;
-          const double ex = sorted[w].x - p.x, ey = sorted[w].y - p.y;
-          if (ey * ey + ex * ex >= eps2) continue;
-          merged[w] = true;
-          if (!keep_first && average) sum += sorted[w].value, ++count;
-        }
-      }
-    if (average && count > 1) p.value = sum / count;
-    kept.push_back(p);
-  }
-  return kept;
-}
-
-}  // namespace
+using orvanta::contour::ValuedPoint;
 
 void fl_isomesh::compute_triangulation_() {
   std::tie(x_min, x_max) = orvanta::contour::column_range(data_norm, 0);
@@ -82,16 +18,19 @@ void fl_isomesh::compute_triangulation_() {
 
   const unsigned n = data_norm.n_rows;
   max_tris = 20 * n + 200;
-  std::vector<Point> points(n);
+  std::vector<ValuedPoint> points(n);
   for (unsigned m = 0; m < n; ++m) {
     const TVector<double>& row = data_norm[static_cast<int>(m)];
     points[m] = {row[0], row[1], row[2]};
   }
-  // Points with equal x keep their input order.
-  std::stable_sort(points.begin(), points.end(),
-                   [](const Point& a, const Point& b) { return a.x < b.x; });
+  // Points with equal x keep their input order; those whose x is not a number, which has no
+  // place in that order, go last.
+  const auto ordered_end = std::stable_partition(
+      points.begin(), points.end(), [](const ValuedPoint& p) { return !std::isnan(p.x); });
+  std::stable_sort(points.begin(), ordered_end,
+                   [](const ValuedPoint& a, const ValuedPoint& b) { return a.x < b.x; });
   if (keep_first_dup || average_dup)
-    points = merge_duplicates(points, dup_eps2, keep_first_dup, average_dup);
+    points = orvanta::contour::merge_near_duplicates(points, dup_eps2, keep_first_dup, average_dup);
 
   n_vertices = static_cast<unsigned>(points.size());
   mesh_vertices.n_vert = n_vertices + 4;
