@@ -2,7 +2,10 @@
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 
 #include <utility>
 
@@ -16,18 +19,32 @@ using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<unsigned, Kernel>
 using Structure = CGAL::Triangulation_data_structure_2<VertexBase>;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Structure>;
 
+using Site = std::pair<Kernel::Point_2, unsigned>;
+using SiteOrder =
+    CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::First_of_pair_property_map<Site>>;
+
 }  // namespace
 
 PlanarTriangulation delaunay_triangulate(std::span<const double> x, std::span<const double> y,
                                          unsigned first_index) {
-  std::vector<std::pair<Kernel::Point_2, unsigned>> points;
-  points.reserve(x.size());
+  std::vector<Site> sites;
+  sites.reserve(x.size());
   for (std::size_t i = 0; i < x.size(); ++i)
-    points.emplace_back(Kernel::Point_2(x[i], y[i]), first_index + unsigned(i));
+    sites.emplace_back(Kernel::Point_2(x[i], y[i]), first_index + unsigned(i));
 
+  // The insertion order of the library's own range insertion (a seeded shuffle, then a
+  // multiscale Hilbert sort, which keeps every point location walk short), reached by sorting
+  // the sites themselves rather than indices into them: the sort makes the same comparisons
+  // and moves, so the triangles and their order are the same, without a cache miss per
+  // comparison.
+  CGAL::spatial_sort(sites.begin(), sites.end(), SiteOrder());
   Delaunay dt;
-  // Spatially sorted insertion keeps every point location walk short.
-  dt.insert(points.begin(), points.end());
+  Delaunay::Face_handle hint;
+  for (const auto& [point, index] : sites) {
+    const Delaunay::Vertex_handle v = dt.insert(point, hint);
+    v->info() = index;
+    hint = v->face();
+  }
 
   PlanarTriangulation result;
   result.collinear = dt.dimension() == 1 && dt.number_of_vertices() >= 3;
