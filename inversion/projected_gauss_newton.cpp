@@ -4,7 +4,6 @@
 #include <cmath>
 #include <random>
 
-#include "inversion/sensitivity_matrix.h"
 
 namespace orvanta::inversion {
 namespace {
@@ -43,24 +42,23 @@ double largest_eigenvalue(std::size_t n, int iterations, std::uint32_t seed, App
 
 }  // namespace
 
-template <typename T>
-ProjectedGaussNewton<T>::ProjectedGaussNewton(const DenseMatrix<T>& g,
-                                              std::span<const double> observed,
-                                              std::span<const double> sigma,
-                                              const ModelObjective& objective, Bounds bounds,
-                                              int threads)
-    : g_(g), observed_(observed), objective_(objective), bounds_(bounds), threads_(threads) {
-  std::vector<double> inverse_sigma(sigma.size());
-  inverse_variance_.resize(sigma.size());
+ProjectedGaussNewton::ProjectedGaussNewton(const Sensitivity& g, std::span<const double> observed,
+                                           std::span<const double> sigma,
+                                           std::vector<double> column_squares,
+                                           const ModelObjective& objective, Bounds bounds)
+    : g_(g),
+      observed_(observed),
+      inverse_variance_(sigma.size()),
+      column_squares_(std::move(column_squares)),
+      objective_(objective),
+      bounds_(bounds) {
   for (std::size_t i = 0; i < sigma.size(); ++i) {
-    inverse_sigma[i] = 1.0 / sigma[i];
-    inverse_variance_[i] = inverse_sigma[i] * inverse_sigma[i];
+    const double inverse_sigma = 1.0 / sigma[i];
+    inverse_variance_[i] = inverse_sigma * inverse_sigma;
   }
-  column_squares_ = weighted_column_squares(g_, inverse_sigma, threads_);
 }
 
-template <typename T>
-ModelState ProjectedGaussNewton<T>::evaluate(std::vector<double> m) const {
+ModelState ProjectedGaussNewton::evaluate(std::vector<double> m) const {
   ModelState s;
   s.m = std::move(m);
   for (double& v : s.m) {
@@ -68,7 +66,7 @@ ModelState ProjectedGaussNewton<T>::evaluate(std::vector<double> m) const {
     s.at_bounds += (v == bounds_.lower || v == bounds_.upper) ? 1 : 0;
   }
   s.predicted.resize(g_.rows());
-  multiply(g_, s.m, s.predicted, threads_);
+  g_.multiply(s.m, s.predicted);
   for (std::size_t i = 0; i < s.predicted.size(); ++i) {
     const double r = s.predicted[i] - observed_[i];
     s.phi_d += r * r * inverse_variance_[i];
@@ -77,28 +75,25 @@ ModelState ProjectedGaussNewton<T>::evaluate(std::vector<double> m) const {
   return s;
 }
 
-template <typename T>
-void ProjectedGaussNewton<T>::refresh_model_objective(ModelState& state) const {
+void ProjectedGaussNewton::refresh_model_objective(ModelState& state) const {
   state.phi_m = objective_.value(state.m);
 }
 
-template <typename T>
-void ProjectedGaussNewton<T>::data_hessian_product(std::span<const double> v, std::span<double> out,
+void ProjectedGaussNewton::data_hessian_product(std::span<const double> v, std::span<double> out,
                                                    std::vector<double>& scratch) const {
-  multiply(g_, v, scratch, threads_);
+  g_.multiply(v, scratch);
   for (std::size_t i = 0; i < scratch.size(); ++i) scratch[i] *= inverse_variance_[i];
-  multiply_transposed(g_, scratch, out, threads_);
+  g_.multiply_transposed(scratch, out);
 }
 
-template <typename T>
-ModelState ProjectedGaussNewton<T>::step(const ModelState& state, double beta,
+ModelState ProjectedGaussNewton::step(const ModelState& state, double beta,
                                          const ConjugateGradientLimits& limits) const {
   const std::size_t n = state.m.size();
   std::vector<double> scratch(g_.rows());
   for (std::size_t i = 0; i < scratch.size(); ++i)
     scratch[i] = (state.predicted[i] - observed_[i]) * inverse_variance_[i];
   std::vector<double> gradient(n);
-  multiply_transposed(g_, scratch, gradient, threads_);
+  g_.multiply_transposed(scratch, gradient);
   objective_.add_half_gradient(state.m, beta, gradient);
 
   // Held cells: at a bound, with the descent direction pointing out of the box.
@@ -150,8 +145,7 @@ ModelState ProjectedGaussNewton<T>::step(const ModelState& state, double beta,
   return state;
 }
 
-template <typename T>
-double ProjectedGaussNewton<T>::largest_data_eigenvalue(int iterations, std::uint32_t seed) const {
+double ProjectedGaussNewton::largest_data_eigenvalue(int iterations, std::uint32_t seed) const {
   std::vector<double> scratch(g_.rows());
   return largest_eigenvalue(g_.cols(), iterations, seed,
                             [&](std::span<const double> v, std::span<double> out) {
@@ -159,16 +153,12 @@ double ProjectedGaussNewton<T>::largest_data_eigenvalue(int iterations, std::uin
                             });
 }
 
-template <typename T>
-double ProjectedGaussNewton<T>::largest_model_eigenvalue(int iterations, std::uint32_t seed) const {
+double ProjectedGaussNewton::largest_model_eigenvalue(int iterations, std::uint32_t seed) const {
   return largest_eigenvalue(g_.cols(), iterations, seed,
                             [&](std::span<const double> v, std::span<double> out) {
                               std::fill(out.begin(), out.end(), 0.0);
                               objective_.add_half_hessian_product(v, 1.0, out);
                             });
 }
-
-template class ProjectedGaussNewton<float>;
-template class ProjectedGaussNewton<double>;
 
 }  // namespace orvanta::inversion

@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "inversion/dense_matrix.h"
 #include "inversion/model_objective.h"
+#include "inversion/sensitivity.h"
 
 namespace orvanta::inversion {
 
@@ -33,14 +33,14 @@ struct ModelState {
   long at_bounds = 0;  // cells whose density equals a bound
 };
 
-template <typename T>
 class ProjectedGaussNewton {
  public:
   // Keeps references to every argument: they must outlive the solver. The objective may have
-  // its IRLS weights changed between steps.
-  ProjectedGaussNewton(const DenseMatrix<T>& g, std::span<const double> observed,
-                       std::span<const double> sigma, const ModelObjective& objective,
-                       Bounds bounds, int threads);
+  // its IRLS weights changed between steps. `column_squares` is the diagonal of G^T W_d^2 G,
+  // sum_i (G_ij / sigma_i)^2, from the exact rows.
+  ProjectedGaussNewton(const Sensitivity& g, std::span<const double> observed,
+                       std::span<const double> sigma, std::vector<double> column_squares,
+                       const ModelObjective& objective, Bounds bounds);
 
   // The state of m, clipped to the bounds first.
   ModelState evaluate(std::vector<double> m) const;
@@ -59,13 +59,12 @@ class ProjectedGaussNewton {
   const std::vector<double>& data_hessian_diagonal() const { return column_squares_; }
 
  private:
-  const DenseMatrix<T>& g_;
+  const Sensitivity& g_;
   std::span<const double> observed_;
   std::vector<double> inverse_variance_;
+  std::vector<double> column_squares_;
   const ModelObjective& objective_;
   Bounds bounds_;
-  int threads_;
-  std::vector<double> column_squares_;
 
   // out = G^T W_d^2 G v; `scratch` holds one value per datum.
   void data_hessian_product(std::span<const double> v, std::span<double> out,

@@ -10,6 +10,7 @@
 #include "inversion/cell_weights.h"
 #include "inversion/model_objective.h"
 #include "inversion/projected_gauss_newton.h"
+#include "inversion/sensitivity_build.h"
 
 namespace orvanta::inversion {
 namespace {
@@ -101,31 +102,19 @@ class Run {
   std::optional<StopRule> outcome_;
 };
 
-template <typename T>
 struct Engine {
   const model::Survey& survey;
   const model::TensorMesh& mesh;
   const InversionSettings& settings;
-  const DenseMatrix<T>& g;
+  const Sensitivity& g;
+  const std::vector<double>& weights;
 
   std::array<double, kTermCount> norms() const {
     return {settings.p_s, settings.p_x, settings.p_y, settings.p_z};
   }
 
-  std::vector<double> cell_weights(const ProjectedGaussNewton<T>& solver) const {
-    switch (settings.weighting) {
-      case Weighting::depth:
-        return depth_weights(mesh, survey, settings.depth_exponent);
-      case Weighting::sensitivity:
-        return sensitivity_weights(mesh, solver.data_hessian_diagonal());
-      case Weighting::none:
-        break;
-    }
-    return std::vector<double>(mesh.cell_count(), 1.0);
-  }
-
   // Least squares: cool beta to the target and refine it there (or iterate at the fixed beta).
-  ModelState least_squares(const ProjectedGaussNewton<T>& solver, Run& run, BetaSearch& search,
+  ModelState least_squares(const ProjectedGaussNewton& solver, Run& run, BetaSearch& search,
                            ModelState state, const ConjugateGradientLimits& limits) const {
     for (;;) {
       const double beta = search.beta();
@@ -150,7 +139,7 @@ struct Engine {
   }
 
   // Sparse norms by IRLS from the least-squares model, beta kept near the target.
-  ModelState sparse(const ProjectedGaussNewton<T>& solver, ModelObjective& objective, Run& run,
+  ModelState sparse(const ProjectedGaussNewton& solver, ModelObjective& objective, Run& run,
                     BetaSearch& search, ModelState state,
                     const ConjugateGradientLimits& limits) const {
     const auto p = norms();
@@ -187,7 +176,7 @@ struct Engine {
     }
   }
 
-  InversionResult solve(const Observer& observer) const {
+  InversionResult solve(std::vector<double> column_squares, const Observer& observer) const {
     InversionResult result;
     const auto start = Clock::now();
     std::vector<double> observed, sigma;
@@ -198,15 +187,11 @@ struct Engine {
     std::vector<double> reference = settings.reference_model;
     if (reference.empty()) reference.assign(mesh.cell_count(), settings.reference);
 
-    // The objective needs the weights and the weights may need the solver's column sums, so
-    // the solver is built on an objective that is replaced before any step.
     const std::array<double, kTermCount> alphas{settings.alpha_s, settings.alpha_x,
                                                 settings.alpha_y, settings.alpha_z};
-    std::vector<double> ones(mesh.cell_count(), 1.0);
-    ModelObjective objective(mesh, ones, reference, alphas);
+    ModelObjective objective(mesh, weights, reference, alphas);
     const Bounds bounds{settings.lower, settings.upper};
-    ProjectedGaussNewton<T> solver(g, observed, sigma, objective, bounds, settings.threads);
-    objective = ModelObjective(mesh, cell_weights(solver), reference, alphas);
+    ProjectedGaussNewton solver(g, observed, sigma, std::move(column_squares), objective, bounds);
 
     double beta0 = settings.fixed_beta.value_or(0);
     if (!settings.fixed_beta) {
@@ -237,32 +222,71 @@ struct Engine {
   }
 };
 
-template <typename T>
-InversionResult invert_with(const model::Survey& survey, const model::TensorMesh& mesh,
-                            const InversionSettings& settings, const Observer& observer,
-                            const BuildProgress& progress) {
-  const auto start = Clock::now();
-  const DenseMatrix<T> g = build_sensitivity<T>(survey, mesh, settings.threads, progress);
-  const double build_seconds = seconds_since(start);
-  InversionResult result = Engine<T>{survey, mesh, settings, g}.solve(observer);
-  result.sensitivity_seconds = build_seconds;
-  return result;
+// Root mean square of a - b over that of b.
+double relative_rms_difference(std::span<const double> a, std::span<const double> b) {
+  double difference = 0, reference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    difference += (a[i] - b[i]) * (a[i] - b[i]);
+    reference += b[i] * b[i];
+  }
+  return reference > 0 ? std::sqrt(difference / reference) : 0.0;
+}
+
+// The cell weights, and the exact column sums when finding the weights needed them first.
+std::vector<double> weights_before_build(const model::Survey& survey,
+                                         const model::TensorMesh& mesh,
+                                         const InversionSettings& settings,
+                                         const BuildProgress& progress, const RowShare& share) {
+  switch (settings.weighting) {
+    case Weighting::depth:
+      return depth_weights(mesh, survey, settings.depth_exponent);
+    case Weighting::sensitivity:
+      // Compressed rows are divided by the weights, so these must come from a first pass
+      // over the exact rows; dense rows give them after the build.
+      if (settings.storage == Storage::wavelet)
+        return sensitivity_weights(
+            mesh, exact_column_squares(survey, mesh, settings.threads, progress, share));
+      break;
+    case Weighting::none:
+      break;
+  }
+  return std::vector<double>(mesh.cell_count(), 1.0);
 }
 
 }  // namespace
 
 InversionResult invert(const model::Survey& survey, const model::TensorMesh& mesh,
                        const InversionSettings& settings, const Observer& observer,
-                       const BuildProgress& progress) {
+                       const BuildProgress& progress, const RowShare& share) {
   if (const auto problem = settings_problem(settings, mesh.cell_count()); !problem.empty())
     throw std::invalid_argument(problem);
   if (survey.stations.empty()) throw std::invalid_argument("the survey has no station");
   for (const auto& s : survey.stations)
     if (!(s.sigma > 0) || !std::isfinite(s.sigma))
       throw std::invalid_argument("a station has no positive uncertainty");
-  return settings.storage == Storage::dense_float
-             ? invert_with<float>(survey, mesh, settings, observer, progress)
-             : invert_with<double>(survey, mesh, settings, observer, progress);
+
+  const auto start = Clock::now();
+  std::vector<double> weights = weights_before_build(survey, mesh, settings, progress, share);
+  const StorageChoice choice{settings.storage, settings.accuracy, settings.byte_limit};
+  BuiltSensitivity built = build_sensitivity_storage(survey, mesh, choice, weights,
+                                                     settings.threads, progress, share);
+  if (settings.weighting == Weighting::sensitivity && settings.storage != Storage::wavelet)
+    weights = sensitivity_weights(mesh, built.column_squares);
+  const double build_seconds = seconds_since(start);
+
+  InversionResult result = Engine{survey, mesh, settings, built.g, weights}.solve(
+      std::move(built.column_squares), observer);
+  result.sensitivity_seconds = build_seconds;
+  result.storage = {settings.storage, built.bytes, built.kept,
+                    std::uint64_t(survey.stations.size()) * mesh.cell_count(), 0.0};
+  if (settings.storage == Storage::wavelet) {
+    // The files then hold what the model really attracts, and the summary says by how much the
+    // compressed product the steps saw was off.
+    auto exact = exact_forward(survey, mesh, result.model.density, settings.threads, share);
+    result.storage.product_error = relative_rms_difference(result.predicted, exact);
+    result.predicted = std::move(exact);
+  }
+  return result;
 }
 
 }  // namespace orvanta::inversion

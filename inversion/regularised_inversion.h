@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "inversion/iteration.h"
-#include "inversion/sensitivity_matrix.h"
+#include "inversion/row_share.h"
+#include "inversion/sensitivity_build.h"
 #include "model/cube_model.h"
 #include "model/survey.h"
 #include "model/tensor_mesh.h"
 
 namespace orvanta::inversion {
 
-enum class Storage { dense_double, dense_float };
 enum class Weighting { depth, sensitivity, none };
 
 struct InversionSettings {
@@ -44,7 +44,21 @@ struct InversionSettings {
   std::optional<double> fixed_beta;
   int max_iterations = 40;  // Gauss-Newton steps over every stage together
   Storage storage = Storage::dense_float;
+  double accuracy = kDefaultAccuracy;  // of compressed rows: their relative rms error
+  // What the stored rows of one process may take; a compressed build that outgrows it stops.
+  std::uint64_t byte_limit = std::numeric_limits<std::uint64_t>::max();
   int threads = 0;  // 0: all cores
+};
+
+// What the sensitivity took, over every process.
+struct StorageFigures {
+  Storage storage = Storage::dense_float;
+  std::uint64_t bytes = 0;
+  std::uint64_t kept = 0, total = 0;  // coefficients kept of stations x cells (wavelet)
+  // rms(G_compressed m - G m) / rms(G m) on the model found, with G m from the exact rows;
+  // 0 for dense storage.
+  double product_error = 0;
+  double ratio() const { return kept > 0 ? double(total) / double(kept) : 1.0; }
 };
 
 struct InversionResult {
@@ -54,6 +68,7 @@ struct InversionResult {
   std::vector<IterationReport> history;
   double beta = 0;  // of the last step
   double sensitivity_seconds = 0, iteration_seconds = 0;
+  StorageFigures storage;
 };
 
 // The survey's sigma must be assigned (positive) and the settings pass settings_problem;
@@ -62,14 +77,14 @@ struct InversionResult {
 // within 10% of chi2_target, after the IRLS weights settled when a norm is below 2), at
 // convergence for a fixed beta, when the misfit stalls above the target, at the iteration
 // limit, or when the observer cancels.
+//
+// With several processes (row_share.h), each holds its block of rows and every one returns the
+// same result; `survey`, `mesh` and `settings` must be the same on all.
 InversionResult invert(const model::Survey& survey, const model::TensorMesh& mesh,
                        const InversionSettings& settings, const Observer& observer,
-                       const BuildProgress& progress);
+                       const BuildProgress& progress, const RowShare& share = SingleProcess());
 
 // What is wrong with the settings for a mesh of `cell_count` cells, or an empty string.
 std::string settings_problem(const InversionSettings& settings, std::size_t cell_count);
-
-// Bytes of the sensitivity matrix, saturating at the largest value rather than wrapping.
-std::uint64_t sensitivity_bytes(std::size_t stations, std::size_t cells, Storage storage);
 
 }  // namespace orvanta::inversion

@@ -41,16 +41,9 @@ std::string settings_problem(const InversionSettings& s, std::size_t cell_count)
     return "a fixed beta must be a finite number above 0";
   if (s.max_iterations < 1) return "the largest number of iterations must be 1 or more";
   if (s.threads < 0) return "the number of threads must be 0 (all cores) or more";
+  if (!(s.accuracy > 0 && s.accuracy < 1))
+    return "the accuracy of compressed sensitivities must lie between 0 and 1 (exclusive)";
   return {};
-}
-
-std::uint64_t sensitivity_bytes(std::size_t stations, std::size_t cells, Storage storage) {
-  const std::uint64_t element = storage == Storage::dense_float ? sizeof(float) : sizeof(double);
-  const std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
-  if (stations == 0 || cells == 0) return 0;
-  if (std::uint64_t(stations) > largest / std::uint64_t(cells)) return largest;
-  const std::uint64_t count = std::uint64_t(stations) * std::uint64_t(cells);
-  return count > largest / element ? largest : count * element;
 }
 
 }  // namespace orvanta::inversion

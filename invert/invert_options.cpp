@@ -81,6 +81,18 @@ void define_options(CLI::App& app, InvertOptions& o) {
   app.add_option("--beta", o.beta, "Fixed trade-off parameter (default: chosen to reach --chi2)");
   app.add_option("--max-iterations", o.max_iterations, "Largest number of Gauss-Newton iterations")
       ->capture_default_str();
+  app.add_option("--storage", o.storage,
+                 "Sensitivity storage: auto (double, float or wavelet, by the memory), double, "
+                 "float, or wavelet (compressed rows)")
+      ->check(CLI::IsMember({"auto", "double", "float", "wavelet"}))
+      ->capture_default_str();
+  app.add_option("--memory", o.memory,
+                 "Most memory the sensitivity may take per process, e.g. 8G or 500M (default: "
+                 "what is free)");
+  app.add_option("--accuracy", o.accuracy,
+                 "Relative rms error allowed in each compressed sensitivity row (0: " +
+                     io::shortest_text(inversion::kDefaultAccuracy) + ")")
+      ->capture_default_str();
   app.add_option("--threads", o.threads, "Threads (0: every core)")->capture_default_str();
   app.add_flag("--quiet", o.quiet, "No progress lines on the error stream");
 }
@@ -139,6 +151,9 @@ std::string config_text(const InvertOptions& o) {
   t.insert("chi2", o.chi2);
   if (o.beta) t.insert("beta", *o.beta);
   t.insert("max-iterations", o.max_iterations);
+  t.insert("storage", o.storage);
+  if (!o.memory.empty()) t.insert("memory", o.memory);
+  t.insert("accuracy", o.accuracy);
   t.insert("threads", o.threads);
   t.insert("quiet", o.quiet);
   std::ostringstream out;

@@ -30,6 +30,9 @@ struct InvertOptions {
   double chi2 = 1;                        // target chi-square per datum
   std::optional<double> beta;             // fixed trade-off parameter
   int max_iterations = 40;
+  std::string storage = "auto";           // auto, double, float or wavelet
+  std::string memory;                     // cap on the sensitivity's memory per process: 8G, 500M
+  double accuracy = 0;                    // relative error of compressed rows; 0: the default
   int threads = 0;  // 0: every core
   bool quiet = false;
 };

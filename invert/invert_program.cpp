@@ -2,11 +2,14 @@
 
 #include <chrono>
 #include <ostream>
+#include <sstream>
+#include <stdexcept>
 
 #include "common/pending_file.h"
 #include "common/system_memory.h"
 #include "invert/invert_options.h"
 #include "invert/option_values.h"
+#include "invert/plan_exchange.h"
 #include "invert/progress_lines.h"
 #include "invert/run_outputs.h"
 #include "invert/run_plan.h"
@@ -23,26 +26,82 @@ void write_config_file(const InvertOptions& options, std::ostream& out) {
   out << "orvanta_invert: parameters written to " << options.write_config << '\n';
 }
 
+// An ending that every process shares: a status, and what process 0 prints.
+struct Ending {
+  int status = 0;
+  std::string message;  // for the error stream; empty for none
+};
+
+// Runs `stage` on process 0 and hands its ending to every process; the stage reports a
+// refusal by throwing.
+template <typename Stage>
+Ending on_first_process(const ProcessGroup& group, Stage stage) {
+  Ending ending;
+  if (group.rank() == 0) {
+    try {
+      stage();
+    } catch (const UsageError& e) {
+      ending = {2, e.what()};
+    } catch (const io::Failure& e) {
+      ending = {1, e.what()};
+    } catch (const std::bad_alloc&) {
+      ending = {1,
+                "out of memory; use a larger --cell, a smaller --depth or fewer --padding "
+                "cells"};
+    }
+  }
+  std::string packed = std::to_string(ending.status) + '\n' + ending.message;
+  group.broadcast(packed);
+  const std::size_t newline = packed.find('\n');
+  return {std::stoi(packed.substr(0, newline)), packed.substr(newline + 1)};
+}
+
 int run(const InvertOptions& options, std::ostream& out, std::ostream& err,
-        std::uint64_t memory_available) {
+        std::uint64_t memory_available, const ProcessGroup& group) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  const RunPlan plan = plan_run(options, memory_available);
+  const bool speaks = group.rank() == 0;
 
-  ProgressLines progress(err, options.quiet, plan.mesh.cell_count());
-  const auto result = inversion::invert(
-      plan.survey, plan.mesh, plan.settings,
-      [&](const inversion::IterationReport& r) {
-        progress.iteration(r);
-        return true;
-      },
-      [&](std::size_t done, std::size_t total) { progress.build(done, total); });
+  RunPlan plan;
+  std::string packed;
+  const Ending planned = on_first_process(group, [&] {
+    plan = plan_run(options, memory_available, group.size(), group.processes_here());
+    packed = pack_plan(plan);
+  });
+  if (planned.status != 0) {
+    if (speaks) err << "orvanta_invert: " << planned.message << '\n';
+    return planned.status;
+  }
+  group.broadcast(packed);
+  if (!speaks) plan = unpack_plan(packed);
 
-  RunTimes times;
-  times.total = std::chrono::duration<double>(Clock::now() - start).count();
-  const std::string summary = summary_text(options, plan, result, times);
-  write_result_files(plan, result, summary);
-  out << summary;
+  ProgressLines progress(err, options.quiet || !speaks, plan.mesh.cell_count());
+  progress.note("sensitivity: " + plan.storage.reason);
+  inversion::InversionResult result;
+  try {
+    result = inversion::invert(
+        plan.survey, plan.mesh, plan.settings,
+        [&](const inversion::IterationReport& r) {
+          progress.iteration(r);
+          return true;
+        },
+        [&](std::size_t done, std::size_t total) { progress.build(done, total); }, group);
+  } catch (const std::runtime_error& e) {
+    if (speaks) err << "orvanta_invert: " << e.what() << '\n';
+    return 1;
+  }
+
+  const Ending written = on_first_process(group, [&] {
+    RunTimes times;
+    times.total = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::string summary = summary_text(options, plan, result, times);
+    write_result_files(plan, result, summary);
+    out << summary;
+  });
+  if (written.status != 0) {
+    if (speaks) err << "orvanta_invert: " << written.message << '\n';
+    return written.status;
+  }
   return run_succeeded(result) ? 0 : 1;
 }
 
@@ -54,30 +113,30 @@ int run_invert_program(const std::vector<std::string>& args, std::ostream& out, 
 
 int run_invert_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                        std::uint64_t memory_available) {
+  return run_invert_program(args, out, err, memory_available, LoneProcess());
+}
+
+int run_invert_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                       std::uint64_t memory_available, const ProcessGroup& group) {
+  const bool speaks = group.rank() == 0;
   const CommandLine command = parse_command_line(args);
   if (!command.run) {
-    (command.exit_status == 0 ? out : err) << command.text;
+    if (speaks) (command.exit_status == 0 ? out : err) << command.text;
     return command.exit_status;
   }
-  try {
-    if (!command.options.write_config.empty()) {
-      write_config_file(command.options, out);
-      if (command.options.stations.empty()) return 0;
-    }
-    if (command.options.stations.empty())
-      throw UsageError("STATIONS: name the station file to invert (see --help)");
-    return run(command.options, out, err, memory_available);
-  } catch (const UsageError& e) {
-    err << "orvanta_invert: " << e.what() << '\n';
-    return 2;
-  } catch (const io::Failure& e) {
-    err << "orvanta_invert: " << e.what() << '\n';
-    return 1;
-  } catch (const std::bad_alloc&) {
-    err << "orvanta_invert: out of memory; use a larger --cell, a smaller --depth or fewer "
-           "--padding cells\n";
-    return 1;
+  const Ending prepared = on_first_process(group, [&] {
+    if (!command.options.write_config.empty()) write_config_file(command.options, out);
+  });
+  if (prepared.status != 0) {
+    if (speaks) err << "orvanta_invert: " << prepared.message << '\n';
+    return prepared.status;
   }
+  if (command.options.stations.empty()) {
+    if (!command.options.write_config.empty()) return 0;
+    if (speaks) err << "orvanta_invert: STATIONS: name the station file to invert (see --help)\n";
+    return 2;
+  }
+  return run(command.options, out, err, memory_available, group);
 }
 
 }  // namespace orvanta::invert

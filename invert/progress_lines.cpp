@@ -14,6 +14,8 @@ ProgressLines::ProgressLines(std::ostream& err, bool quiet, std::size_t cells)
 void ProgressLines::build(std::size_t done, std::size_t total) {
   if (quiet_ || total == 0) return;
   const auto now = Clock::now();
+  if (done < last_done_) start_ = now;
+  last_done_ = done;
   if (done < total && now - last_ < std::chrono::seconds(1)) return;
   last_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
@@ -23,6 +25,10 @@ void ProgressLines::build(std::size_t done, std::size_t total) {
               "sensitivity %5.1f%%  %zu/%zu stations  %.3g cells x stations/s  %.0f s left\n",
               100.0 * double(done) / double(total), done, total, rate, left)
        << std::flush;
+}
+
+void ProgressLines::note(const std::string& line) {
+  if (!quiet_) err_ << line << '\n' << std::flush;
 }
 
 void ProgressLines::iteration(const inversion::IterationReport& r) {

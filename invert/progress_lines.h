@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 
 #include "inversion/iteration.h"
 
@@ -14,8 +15,11 @@ class ProgressLines {
  public:
   ProgressLines(std::ostream& err, bool quiet, std::size_t cells);
 
-  // Stations done out of total; prints at most about once a second, and always at the end.
+  // Stations done out of total; prints at most about once a second, and always at the end. A
+  // count below the last one starts another pass over the stations.
   void build(std::size_t done, std::size_t total);
+  // One line as it stands.
+  void note(const std::string& line);
   void iteration(const inversion::IterationReport& report);
 
  private:
@@ -24,6 +28,7 @@ class ProgressLines {
   bool quiet_;
   std::size_t cells_;
   Clock::time_point start_, last_;
+  std::size_t last_done_ = 0;
 };
 
 }  // namespace orvanta::invert

@@ -47,11 +47,6 @@ double rms_residual(const model::Survey& survey, const std::vector<double>& pred
   return predicted.empty() ? 0 : std::sqrt(sum / double(predicted.size()));
 }
 
-std::string storage_text(inversion::Storage storage) {
-  return storage == inversion::Storage::dense_double ? "dense, double precision"
-                                                     : "dense, single precision";
-}
-
 }  // namespace
 
 const std::vector<std::string>& result_file_names() {
@@ -106,9 +101,16 @@ std::string summary_text(const InvertOptions& o, const RunPlan& plan,
     text += format_text("  projection      %s\n", plan.survey.projection.c_str());
   text += format_text("  mesh            %d x %d x %d = %zu cells, %s\n", mesh.nx(), mesh.ny(),
                       mesh.nz(), mesh.cell_count(), plan.mesh_origin.c_str());
-  text += format_text("  sensitivity     %s, %s (%s free)\n", storage_text(s.storage).c_str(),
-                      bytes_text(plan.sensitivity_bytes).c_str(),
+  text += format_text("  sensitivity     %s, %s (%s free)\n", storage_name(s.storage).c_str(),
+                      bytes_text(result.storage.bytes).c_str(),
                       bytes_text(plan.memory_available).c_str());
+  text += format_text("  storage chosen  %s\n", plan.storage.reason.c_str());
+  if (s.storage == inversion::Storage::wavelet)
+    text += format_text(
+        "  compression     %.1f : 1 (%.2f %% of the coefficients kept), accuracy %g; the "
+        "compressed product is off by %.3f %% rms on the model found\n",
+        result.storage.ratio(), 100.0 / result.storage.ratio(), s.accuracy,
+        100 * result.storage.product_error);
   text += format_text(
       "  misfit          chi2/N %.4g (target %g), phi_d %.6g, rms residual %.4g mGal\n", last.chi2,
       s.chi2_target, last.phi_d, rms_residual(plan.survey, result.predicted));

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <stdexcept>
 
 #include "common/format_text.h"
 #include "invert/option_values.h"
@@ -156,13 +155,8 @@ void check_output_folder(const std::filesystem::path& out) {
 
 }  // namespace
 
-std::string bytes_text(std::uint64_t bytes) {
-  const double b = double(bytes);
-  if (b >= 1e9) return format_text("%.1f GB", b / 1e9);
-  return format_text("%.1f MB", b / 1e6);
-}
-
-RunPlan plan_run(const InvertOptions& o, std::uint64_t memory_available) {
+RunPlan plan_run(const InvertOptions& o, std::uint64_t memory_available, int processes,
+                 int processes_here) {
   RunPlan plan;
   plan.out = o.out;
   plan.memory_available = memory_available;
@@ -180,17 +174,11 @@ RunPlan plan_run(const InvertOptions& o, std::uint64_t memory_available) {
   if (const auto problem = inversion::settings_problem(s, plan.mesh.cell_count()); !problem.empty())
     throw UsageError(problem);
 
-  const std::size_t nd = plan.survey.stations.size(), nc = plan.mesh.cell_count();
-  // Double where it takes at most half the free memory, float where that fits.
-  s.storage = inversion::Storage::dense_double;
-  if (inversion::sensitivity_bytes(nd, nc, s.storage) > memory_available / 2)
-    s.storage = inversion::Storage::dense_float;
-  plan.sensitivity_bytes = inversion::sensitivity_bytes(nd, nc, s.storage);
-  if (plan.sensitivity_bytes > memory_available)
-    throw UsageError(format_text(
-        "the sensitivity of %zu stations x %zu cells needs %s even in single precision, and "
-        "%s are free: use a larger --cell, a smaller --depth or fewer --padding cells",
-        nd, nc, bytes_text(plan.sensitivity_bytes).c_str(), bytes_text(memory_available).c_str()));
+  plan.storage = plan_storage(o, plan.survey, plan.mesh, s, memory_available, processes,
+                              processes_here);
+  s.storage = plan.storage.storage;
+  s.accuracy = plan.storage.accuracy;
+  s.byte_limit = plan.storage.allowed;
   check_output_folder(plan.out);
   return plan;
 }

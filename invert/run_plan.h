@@ -9,6 +9,7 @@
 
 #include "inversion/regularised_inversion.h"
 #include "invert/invert_options.h"
+#include "invert/storage_plan.h"
 #include "model/survey.h"
 #include "model/tensor_mesh.h"
 
@@ -20,15 +21,14 @@ struct RunPlan {
   std::string mesh_origin;  // how the mesh was made, for the summary
   inversion::InversionSettings settings;
   std::filesystem::path out;
-  std::uint64_t sensitivity_bytes = 0;
+  StoragePlan storage;
   std::uint64_t memory_available = 0;
 };
 
 // Throws UsageError for an option that cannot be used and io::Failure for a file that cannot
-// be read or a folder that cannot be written.
-RunPlan plan_run(const InvertOptions& options, std::uint64_t memory_available);
-
-// "2.5 GB", "120.0 MB": memory figures in messages and the summary.
-std::string bytes_text(std::uint64_t bytes);
+// be read or a folder that cannot be written. `processes` will share the rows, `processes_here`
+// of them this machine's memory.
+RunPlan plan_run(const InvertOptions& options, std::uint64_t memory_available, int processes = 1,
+                 int processes_here = 1);
 
 }  // namespace orvanta::invert

@@ -23,7 +23,7 @@ const auto& small_case() {
 
 TEST(RegularisedInversion, NoisySyntheticComesBackFittedToItsNoise) {
   const auto& t = small_case();
-  for (const Storage storage : {Storage::dense_float, Storage::dense_double})
+  for (const Storage storage : {Storage::dense_float, Storage::dense_double, Storage::wavelet})
     for (const Weighting weighting : {Weighting::depth, Weighting::sensitivity}) {
       InversionSettings s;
       s.storage = storage;
@@ -41,11 +41,15 @@ TEST(RegularisedInversion, NoisySyntheticComesBackFittedToItsNoise) {
       const double chi2 = result.history.back().chi2;
       EXPECT_GE(chi2, 0.9);
       EXPECT_LE(chi2, 1.1);
-      // The reported misfit is that of the returned prediction.
+      // The reported misfit is that of the returned prediction; compressed rows return the
+      // exact field of the model, off the steps' own by the measured product error.
       double phi_d = 0;
       for (std::size_t i = 0; i < result.predicted.size(); ++i)
         phi_d += std::pow((result.predicted[i] - t.survey.stations[i].value) / 0.1, 2);
-      EXPECT_NEAR(phi_d, result.history.back().phi_d, 1e-6 * phi_d);
+      const bool compressed = storage == Storage::wavelet;
+      EXPECT_NEAR(phi_d, result.history.back().phi_d, (compressed ? 0.05 : 1e-6) * phi_d);
+      EXPECT_EQ(result.storage.kept > 0, compressed);
+      EXPECT_LT(result.storage.product_error, compressed ? 0.005 : 1e-300);
       EXPECT_EQ(result.outcome.iterations, int(result.history.size()));
       EXPECT_EQ(result.beta, result.history.back().beta);
     }

@@ -121,13 +121,50 @@ TEST_F(InvertProgram, RefusesBadInputNamingIt) {
   }
 }
 
-TEST_F(InvertProgram, RefusesAMeshLargerThanTheMemoryWithTheFigures) {
-  const Outcome r = invert(
-      {block_survey().string(), "--cell", "0.1", "--out", (dir_ / "o").string()}, 100'000'000);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("stations x"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("100.0 MB"), std::string::npos) << r.err;
-  EXPECT_FALSE(fs::exists(dir_ / "o" / "model.vtr"));
+// The storage follows the memory: dense double while it takes at most half, dense float while
+// it fits, compressed rows beyond, and a refusal with the figures when even those do not fit
+// (whether the limit is what is free or a --memory cap).
+TEST_F(InvertProgram, StorageFollowsTheMemoryAndRefusesWhatDoesNotFit) {
+  // 144 stations over 15 x 15 x 6 cells: 1.6 MB in double precision.
+  const std::vector<std::string> mesh = {"--cell", "1", "--depth", "4", "--padding", "2",
+                                         "--uncertainty", "0.05"};
+  struct Case {
+    std::uint64_t free;
+    std::vector<std::string> flags;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {kPlentyOfMemory, {}, 0, "dense, double precision: 1.6 MB, at most half"},
+      {2'000'000, {}, 0, "dense, single precision: 777.6 kB"},
+      {kPlentyOfMemory, {"--memory", "1M"}, 0, "single precision"},
+      {kPlentyOfMemory, {"--memory", "0.7M"}, 0, "wavelet-compressed rows at accuracy 0.02"},
+      {kPlentyOfMemory, {"--storage", "wavelet"}, 0, "as asked (--storage wavelet)"},
+      {kPlentyOfMemory, {"--memory", "20k"}, 2, "allowed by --memory"},
+      {50'000, {}, 2, "50.0 kB free"},
+      {kPlentyOfMemory, {"--storage", "double", "--memory", "1M"}, 2, "--storage double"},
+      {kPlentyOfMemory, {"--memory", "lots"}, 2, "--memory: \"lots\" is not an amount"},
+      {kPlentyOfMemory, {"--accuracy", "1.5"}, 2, "--accuracy"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    const fs::path out = dir_ / ("o" + std::to_string(run++));
+    std::vector<std::string> args = {block_survey().string(), "--out", out.string()};
+    args.insert(args.end(), mesh.begin(), mesh.end());
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const Outcome r = invert(args, c.free);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << '\n' << r.err;
+    if (c.status == 2 && c.says.find("--") == std::string::npos) {
+      EXPECT_NE(r.err.find("stations x"), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(out / "model.vtr"));
+    }
+    if (r.status == 0 && r.err.find("wavelet") != std::string::npos) {
+      // The summary says how far the compressed product was from the exact one.
+      EXPECT_NE(r.out.find("compression "), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("% rms on the model found"), std::string::npos) << r.out;
+    }
+  }
 }
 
 TEST_F(InvertProgram, SyntheticRunReachesItsTargetAndWritesEveryFile) {

@@ -1,0 +1,69 @@
+// Building the sensitivity in the storage a run can afford: dense double, dense float, or
+// wavelet-compressed rows (compressed_rows.h). Each process builds only its own block of rows
+// (row_share.h); what needs every row (the diagonal of G^T W_d^2 G, the figures of the storage)
+// is summed over the processes.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "inversion/row_share.h"
+#include "inversion/sensitivity.h"
+#include "inversion/sensitivity_matrix.h"
+#include "model/survey.h"
+#include "model/tensor_mesh.h"
+
+namespace orvanta::inversion {
+
+enum class Storage { dense_double, dense_float, wavelet };
+
+// The relative accuracy of compressed rows unless told otherwise: the largest that kept the
+// predicted data of inverted models within 0.5 % of their rms in our trials (see README).
+inline constexpr double kDefaultAccuracy = 0.02;
+
+struct StorageChoice {
+  Storage storage = Storage::dense_float;
+  double accuracy = kDefaultAccuracy;  // relative rms error of each weighted row, wavelet only
+  // What this process's rows may take; a compressed build that outgrows it stops.
+  std::uint64_t byte_limit = std::numeric_limits<std::uint64_t>::max();
+};
+
+struct BuiltSensitivity {
+  Sensitivity g;
+  // sum_i (G_ij / sigma_i)^2 over every station, from the exact rows.
+  std::vector<double> column_squares;
+  std::uint64_t bytes = 0;  // of the stored rows, over every process
+  std::uint64_t kept = 0;   // coefficients kept, over every process; wavelet only
+};
+
+// `cell_weights` (one per cell) divide the rows before compression; unused by dense storage.
+// Throws std::runtime_error, on every process, when any process fails to allocate or outgrows
+// its byte limit.
+BuiltSensitivity build_sensitivity_storage(const model::Survey& survey, const model::TensorMesh& mesh,
+                                           const StorageChoice& choice,
+                                   std::span<const double> cell_weights, int threads,
+                                   const BuildProgress& progress, const RowShare& share);
+
+// G m from rows computed afresh from the kernel and never stored: the reference that the
+// compressed product is measured against. Every process gets every value.
+std::vector<double> exact_forward(const model::Survey& survey, const model::TensorMesh& mesh,
+                                  std::span<const double> m, int threads, const RowShare& share);
+
+// sum_i (G_ij / sigma_i)^2 from rows computed afresh and never stored, summed over the
+// processes.
+std::vector<double> exact_column_squares(const model::Survey& survey,
+                                         const model::TensorMesh& mesh, int threads,
+                                         const BuildProgress& progress, const RowShare& share);
+
+// Bytes of a dense sensitivity, saturating at the largest value rather than wrapping.
+std::uint64_t sensitivity_bytes(std::size_t stations, std::size_t cells, Storage storage);
+
+// The bytes that compressed rows of the whole survey would take, from a few rows spread over
+// the survey (at most `sample` of them) compressed as the build would.
+std::uint64_t estimate_compressed_bytes(const model::Survey& survey, const model::TensorMesh& mesh,
+                                        std::span<const double> cell_weights, double accuracy,
+                                        std::size_t sample, int threads);
+
+}  // namespace orvanta::inversion
