@@ -9,6 +9,7 @@
 #include "fl_isomesh.h"
 #include "near_duplicates.h"
 #include "point_in_triangle.h"
+#include "x_order.h"
 
 using orvanta::contour::ValuedPoint;
 
@@ -23,12 +24,7 @@ void fl_isomesh::compute_triangulation_() {
     const TVector<double>& row = data_norm[static_cast<int>(m)];
     points[m] = {row[0], row[1], row[2]};
   }
-  // Points with equal x keep their input order; those whose x is not a number, which has no
-  // place in that order, go last.
-  const auto ordered_end = std::stable_partition(
-      points.begin(), points.end(), [](const ValuedPoint& p) { return !std::isnan(p.x); });
-  std::stable_sort(points.begin(), ordered_end,
-                   [](const ValuedPoint& a, const ValuedPoint& b) { return a.x < b.x; });
+  orvanta::contour::sort_by_x(points);
   if (keep_first_dup || average_dup)
     points = orvanta::contour::merge_near_duplicates(points, dup_eps2, keep_first_dup, average_dup);
 

@@ -35,16 +35,19 @@ struct BinGrid {
   std::vector<Member> members;
   std::vector<Column> columns;
   std::vector<std::size_t> column_of;  // per point; kNoColumn without a bin
+  std::vector<std::int64_t> row_of;    // per point that has a column
 
   BinGrid(const std::vector<ValuedPoint>& sorted, double width) {
     members.reserve(sorted.size());
     column_of.assign(sorted.size(), kNoColumn);
+    row_of.resize(sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
       const auto ix = bin(sorted[i].x, width), iy = bin(sorted[i].y, width);
       if (!ix || !iy) continue;
       if (columns.empty() || columns.back().index != *ix)
         columns.push_back({*ix, members.size(), members.size()});
       column_of[i] = columns.size() - 1;
+      row_of[i] = *iy;
       members.push_back({*iy, i});
       columns.back().end = members.size();
     }
@@ -96,7 +99,7 @@ std::vector<ValuedPoint> merge_near_duplicates(const std::vector<ValuedPoint>& s
       merged[w] = 1;
       if (!keep_first && average) sum += sorted[w].value, ++count;
     };
-    const std::int64_t row = *bin(p.y, width);
+    const std::int64_t row = grid.row_of[u];
     grid.visit_rows(c, row, take_in);
     if (c + 1 < grid.columns.size() && grid.columns[c + 1].index == grid.columns[c].index + 1)
       grid.visit_rows(c + 1, row, take_in);

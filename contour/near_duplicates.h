@@ -4,11 +4,9 @@
 
 #include <vector>
 
-namespace orvanta::contour {
+#include "valued_point.h"
 
-struct ValuedPoint {
-  double x, y, value;
-};
+namespace orvanta::contour {
 
 // Merges points closer than sqrt(eps2) in the plane. The points come in ascending x, any whose
 // x is not a number last; each point not merged yet takes in every later one within reach of
