@@ -41,8 +41,10 @@ PlanarTriangulation delaunay_triangulate(std::span<const double> x, std::span<co
   Delaunay dt;
   Delaunay::Face_handle hint;
   for (const auto& [point, index] : sites) {
+    const std::size_t vertices_before = dt.number_of_vertices();
     const Delaunay::Vertex_handle v = dt.insert(point, hint);
-    v->info() = index;
+    // An exact repeat returns the vertex already there, which keeps the smaller index.
+    if (dt.number_of_vertices() > vertices_before || index < v->info()) v->info() = index;
     hint = v->face();
   }
 
