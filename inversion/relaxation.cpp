@@ -83,15 +83,12 @@ float normal_residual_error(const DenseMatrix<double>& a, std::span<const double
   return static_cast<float>(std::sqrt(double(e)) / double(nc));
 }
 
-SolveOutcome relax(const DenseMatrix<double>& a, std::span<const double> b, std::span<double> x,
-                   int niter, const Observer& observer) {
-  const float omega = relaxation_factor(niter);
-  std::vector<double> ax(a.rows());
+SolveOutcome sweep_until_error_rises(int niter, const std::function<double()>& sweep,
+                                     const Observer& observer) {
   SolveOutcome outcome;
-  float previous = 0;
+  double previous = 0;
   for (int it = 1; it <= niter; ++it) {
-    relaxation_sweep(a, b, x, omega);
-    const float error = normal_residual_error(a, b, x, ax);
+    const double error = sweep();
     outcome.iterations = it;
     if (observer && !observer({.iteration = it, .error = error})) {
       outcome.rule = StopRule::cancelled;
@@ -105,6 +102,19 @@ SolveOutcome relax(const DenseMatrix<double>& a, std::span<const double> b, std:
   }
   outcome.rule = StopRule::iteration_limit;
   return outcome;
+}
+
+SolveOutcome relax(const DenseMatrix<double>& a, std::span<const double> b, std::span<double> x,
+                   int niter, const Observer& observer) {
+  const float omega = relaxation_factor(niter);
+  std::vector<double> ax(a.rows());
+  return sweep_until_error_rises(
+      niter,
+      [&] {
+        relaxation_sweep(a, b, x, omega);
+        return double(normal_residual_error(a, b, x, ax));
+      },
+      observer);
 }
 
 void forward_field(const DenseMatrix<double>& g, std::span<const double> x,

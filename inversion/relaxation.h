@@ -1,12 +1,16 @@
-// The desktop program's inversion on regularised normal equations, phase by phase: the
-// system matrix and right-hand side from the sensitivity matrix, over-relaxed Gauss-Seidel
-// sweeps until the error stops falling, and the forward field. The sweeps and the error round
-// their sums to single precision after every term, which fixes the desktop program's results
-// to the last bit and forbids reordering the sums.
+// The desktop program's relaxation on regularised normal equations formed as a matrix, phase
+// by phase: the system matrix and right-hand side from the sensitivity matrix, over-relaxed
+// Gauss-Seidel sweeps until the error stops falling, and the forward field. The sweeps and the
+// error round their sums to single precision after every term, which fixes their results to
+// the last bit and forbids reordering the sums. The program itself sweeps through the residual
+// (residual_relaxation.h), which needs no cubes x cubes matrix; the matrix path stays as its
+// reference and as the baseline of its benchmark. The start model, the relaxation factor and
+// the stopping rules here are shared by both.
 //
 // Units: G in mGal per kg/m^3 (station rows, cube columns), densities in kg/m^3, data in mGal.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "inversion/dense_matrix.h"
@@ -39,10 +43,16 @@ void relaxation_sweep(const DenseMatrix<double>& a, std::span<const double> b, s
 float normal_residual_error(const DenseMatrix<double>& a, std::span<const double> b,
                             std::span<const double> x, std::span<double> ax);
 
-// Sweeps A x = b from the model in x with the factor of `niter`, reporting each sweep's
-// normal_residual_error as IterationReport::error. Stops with StopRule::error_rose at the
-// first sweep after the first whose error is not below the one before (x keeps that sweep's
-// update), otherwise with StopRule::iteration_limit after niter sweeps.
+// The stopping rules of the desktop relaxation around `sweep`, which runs one sweep and returns
+// its error: each error goes to the observer as IterationReport::error. Stops with
+// StopRule::error_rose at the first sweep after the first whose error is not below the one
+// before (the model keeps that sweep's update), otherwise with StopRule::iteration_limit after
+// niter sweeps.
+SolveOutcome sweep_until_error_rises(int niter, const std::function<double()>& sweep,
+                                     const Observer& observer);
+
+// Sweeps A x = b from the model in x with the factor of `niter` under the stopping rules of
+// sweep_until_error_rises; each sweep's error is its normal_residual_error.
 SolveOutcome relax(const DenseMatrix<double>& a, std::span<const double> b, std::span<double> x,
                    int niter, const Observer& observer);
 

@@ -1,0 +1,46 @@
+// The sensitivity matrix G stored by columns: the attractions of one cube at every station lie
+// together, so that a sweep that visits the cubes one after another streams memory once.
+// Entries are in mGal per kg/m^3, as in sensitivity_matrix.h.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+
+#include "inversion/dense_matrix.h"
+
+namespace orvanta::inversion {
+
+// Writes the rows of stations first .. first + count - 1 of G into rows, one after another,
+// each as long as there are cubes.
+using StationRowFiller =
+    std::function<void(std::size_t first, std::size_t count, std::span<double> rows)>;
+
+class SensitivityColumns {
+ public:
+  // Starts uninitialised, like DenseMatrix: fill writes every entry.
+  SensitivityColumns(std::size_t stations, std::size_t cubes) : columns_(cubes, stations) {}
+
+  std::size_t stations() const { return columns_.cols(); }
+  std::size_t cubes() const { return columns_.rows(); }
+  // G_:c, the attraction of cube c at every station.
+  std::span<const double> column(std::size_t c) const { return {columns_.row(c), stations()}; }
+
+  // Asks the filler for blocks of station rows and files each block by columns, so that no
+  // second copy of G is ever held: only one block of block_stations rows.
+  void fill(const StationRowFiller& fill_rows);
+
+  // out = G x, one value per station.
+  void multiply(std::span<const double> x, std::span<double> out) const;
+  // out = G^T u, one value per cube.
+  void multiply_transposed(std::span<const double> u, std::span<double> out) const;
+
+  // Stations per block of fill: rows of about 16 MiB, and at least a few stations for the
+  // builder's threads to share.
+  static std::size_t block_stations(std::size_t stations, std::size_t cubes);
+
+ private:
+  DenseMatrix<double> columns_;  // row c holds G_:c
+};
+
+}  // namespace orvanta::inversion
