@@ -6,8 +6,9 @@
 
 namespace orvanta::gui {
 
-// Records of the program's model array; a larger grid is refused before an inversion runs.
-inline constexpr std::size_t kModelCapacity = 10000;
+// The most cubes of one inversion: the largest grid of the window's controls, 500 x 500 x 20.
+// Below it only the free memory limits a run; a larger grid is refused before it runs.
+inline constexpr std::size_t kModelCapacity = 500 * 500 * 20;
 
 // One cube: its eight corners, each x, y, z (km, z depth growing downward) and the cube's
 // density (kg/m^3). Corners 0-3 are the top face, 4-7 the bottom face, in the order

@@ -6,11 +6,13 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "common/format_text.h"
 #include "gui/model_file.h"
 #include "inversion/relaxation.h"
+#include "inversion/residual_relaxation.h"
 #include "io/number.h"
 #include "model/cube_model.h"
 #include "prism/prism_kernel.h"
@@ -28,6 +30,12 @@ constexpr double kRegularisation = 0.012f;
 // Below four sweeps the relaxation factor takes the square root of a negative number.
 constexpr int kFewestSweeps = 4;
 
+// What the program makes of each cube after a run: its record, its lines of the model file, the
+// model view's corner matrix and the view's copies and triangulation of the corners. Measured
+// as the program's peak resident memory over runs of 20,000 to 200,000 cubes: 2.1 kB a cube
+// besides the run's own storage; rounded up.
+constexpr std::uint64_t kModelBytesPerCube = 2304;
+
 double megabytes(std::uint64_t bytes) { return double(bytes) / double(1u << 20); }
 
 std::string memory_refusal(std::uint64_t nd, std::uint64_t nc, std::uint64_t available) {
@@ -39,22 +47,22 @@ std::string memory_refusal(std::uint64_t nd, std::uint64_t nc, std::uint64_t ava
 }
 
 using inversion::DenseMatrix;
+using inversion::SensitivityColumns;
 
 struct Workspace {
-  DenseMatrix<double> g, a;
-  std::vector<double> obs, b, x, field;
+  SensitivityColumns g;
+  std::vector<double> obs, x, field;
 
-  Workspace(std::size_t nd, std::size_t nc)
-      : g(nd, nc), a(nc, nc), obs(nd), b(nc), x(nc), field(nd) {}
+  Workspace(std::size_t nd, std::size_t nc) : g(nd, nc), obs(nd), x(nc), field(nd) {}
 };
 
 // Prints every sweep's error and keeps the last two, which the closing lines need.
 struct SweepLog {
-  float previous = 0, last = 0;
+  double previous = 0, last = 0;
 
   bool operator()(const inversion::IterationReport& report) {
     previous = last;
-    last = static_cast<float>(report.error);
+    last = report.error;
     std::fprintf(stderr, "error en vuelta =%i %f\n", report.iteration, report.error);
     return true;
   }
@@ -63,32 +71,50 @@ struct SweepLog {
 // Sweeps until niter or until the error stops falling; the model keeps the last sweep's update.
 float relax(Workspace& w, int niter) {
   SweepLog log;
-  const inversion::SolveOutcome outcome = inversion::relax(w.a, w.b, w.x, niter, std::ref(log));
+  const inversion::SolveOutcome outcome =
+      inversion::relax_through_residual(w.g, w.obs, kRegularisation, w.x, niter, std::ref(log));
   if (outcome.rule == inversion::StopRule::iteration_limit)
     std::fprintf(stderr, "completou Nº de iteraçoes =%i\n", niter);
   // An error equal to the one before ends the sweeps without a line.
   if (outcome.rule == inversion::StopRule::error_rose && log.last > log.previous)
     std::fprintf(stderr, "cerró vueltas por divergencia del error =%i %f\n", outcome.iterations,
-                 double(log.last));
-  return log.last;
+                 log.last);
+  return static_cast<float>(log.last);
+}
+
+// The first `count` stations of d at depth zs, x as the kernel's first axis: the corrected
+// kernel is symmetric in x and y, so exchanging both axes, as the program's first version did,
+// changes only the rounding.
+std::vector<prism::Station> stations_of(const TMatrix<double>& d, std::size_t count, double zs) {
+  std::vector<prism::Station> stations(count);
+  for (std::size_t s = 0; s < count; ++s) stations[s] = {d[int(s)][0], d[int(s)][1], zs};
+  return stations;
 }
 
 }  // namespace
 
 void fill_sensitivity_matrix(const TMatrix<double>& d, const prism::CubeGrid& grid, double zs,
                              DenseMatrix<double>& g) {
-  // The corrected kernel is symmetric in x and y, so stations and cubes enter with x as the
-  // first axis; exchanging both axes, as the program's first version did, changes only the
-  // rounding.
-  std::vector<prism::Station> stations(g.rows());
-  for (std::size_t s = 0; s < g.rows(); ++s) stations[s] = {d[int(s)][0], d[int(s)][1], zs};
-  prism::fill_sensitivity(grid, stations, prism::kScaleDesktop, {g.data(), g.rows() * g.cols()},
-                          g.cols());
+  prism::fill_sensitivity(grid, stations_of(d, g.rows(), zs), prism::kScaleDesktop,
+                          {g.data(), g.rows() * g.cols()}, g.cols());
+}
+
+void fill_sensitivity_columns(const TMatrix<double>& d, const prism::CubeGrid& grid, double zs,
+                              SensitivityColumns& g) {
+  const std::vector<prism::Station> stations = stations_of(d, g.stations(), zs);
+  g.fill([&](std::size_t first, std::size_t count, std::span<double> rows) {
+    prism::fill_sensitivity(grid, std::span(stations).subspan(first, count), prism::kScaleDesktop,
+                            rows, g.cubes());
+  });
 }
 
 std::uint64_t inversion_memory_need(std::uint64_t nd, std::uint64_t nc) {
-  // G (nd x nc), A (nc x nc), five vectors and the station list.
-  return 8 * (nd * nc + nc * nc + 3 * nc + 2 * nd) + 24 * nd;
+  const std::uint64_t block = SensitivityColumns::block_stations(nd, nc);
+  // G, its fill block, four cube vectors (model, its copy, right-hand side, diagonal), four
+  // station vectors (data, field, field at the sweep's start, forward field), the station list,
+  // and what the program makes of the model.
+  return sizeof(double) * (nd * nc + block * nc + 4 * nc + 4 * nd) + sizeof(prism::Station) * nd +
+         kModelBytesPerCube * nc;
 }
 
 std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& r,
@@ -113,17 +139,18 @@ std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& 
 }
 
 InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& r,
-                          std::span<CubeCorners> Mod, int& nc, TMatrix<double>& Ggm,
+                          std::vector<CubeCorners>& Mod, int& nc, TMatrix<double>& Ggm,
                           std::uint64_t memory_available) {
-  if (auto refusal = inversion_refusal(d, r, Mod.size(), memory_available); !refusal.empty())
+  if (auto refusal = inversion_refusal(d, r, kModelCapacity, memory_available); !refusal.empty())
     return {std::move(refusal)};
   const prism::CubeGrid grid{0,    0,    0,   double(r.size), double(r.size), double(r.size),
                              r.nx, r.ny, r.nz};
   const std::size_t nd = std::size_t(r.nd), cubes = grid.cube_count();
-  // The free memory may shrink between the check and the allocation.
+  // The free memory may shrink between the check and the allocations.
   std::optional<Workspace> space;
   try {
     space.emplace(nd, cubes);
+    Mod.reserve(cubes);
   } catch (const std::bad_alloc&) {
     return {memory_refusal(nd, cubes, available_memory())};
   }
@@ -134,16 +161,17 @@ InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& r,
   std::fflush(stdout);
   std::fprintf(stderr, "numero de datos igual a = %i\n", r.nd);
 
-  fill_sensitivity_matrix(d, grid, r.zs, w.g);
+  float err = 0;
+  try {
+    fill_sensitivity_columns(d, grid, r.zs, w.g);
+    for (std::size_t s = 0; s < nd; ++s) w.obs[s] = d[int(s)][2];
+    std::fill(w.x.begin(), w.x.end(), inversion::start_density(w.obs));
+    err = relax(w, r.niter);
+  } catch (const std::bad_alloc&) {
+    return {memory_refusal(nd, cubes, available_memory())};
+  }
 
-  for (std::size_t s = 0; s < nd; ++s) w.obs[s] = d[int(s)][2];
-  std::fill(w.x.begin(), w.x.end(), inversion::start_density(w.obs));
-  inversion::form_system_matrix(w.g, kRegularisation, w.a);
-  inversion::form_right_hand_side(w.g, w.obs, w.b);
-
-  const float err = relax(w, r.niter);
-
-  inversion::forward_field(w.g, w.x, w.field);
+  w.g.multiply(w.x, w.field);
   const auto finite = [](const std::vector<double>& v) {
     return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
   };
@@ -152,6 +180,7 @@ InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& r,
   Ggm.set(unsigned(nd), 1);
   for (std::size_t s = 0; s < nd; ++s) Ggm[int(s)][0] = w.field[s];
   const model::CubeModel result{model::mesh_of_grid(grid), std::move(w.x)};
+  if (Mod.size() < cubes) Mod.resize(cubes);
   write_corner_records(result, Mod);
   nc = int(cubes);
   return {{}, err};

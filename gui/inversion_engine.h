@@ -1,5 +1,6 @@
 // The desktop program's inversion: a grid of equal cubes from the origin, the prism kernel at
-// every station, regularised normal equations solved by over-relaxed Gauss-Seidel sweeps.
+// every station, regularised normal equations solved by over-relaxed Gauss-Seidel sweeps
+// through the residual (inversion/residual_relaxation.h).
 //
 // Frame and units: x and y as in the station file (km, column 0 and column 1), z depth growing
 // downward; the cubes lie at z >= 0, the stations at z = zs (minus the sensor height).
@@ -7,13 +8,14 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "common/system_memory.h"
 #include "contour/tmatrix.h"
 #include "gui/cube_model.h"
 #include "inversion/dense_matrix.h"
+#include "inversion/sensitivity_columns.h"
 #include "prism/cube_grid.h"
 
 namespace orvanta::gui {
@@ -23,6 +25,10 @@ namespace orvanta::gui {
 void fill_sensitivity_matrix(const TMatrix<double>& d, const prism::CubeGrid& grid, double zs,
                              inversion::DenseMatrix<double>& g);
 
+// The same G stored by columns, for the first g.stations() rows of d.
+void fill_sensitivity_columns(const TMatrix<double>& d, const prism::CubeGrid& grid, double zs,
+                              inversion::SensitivityColumns& g);
+
 struct InversionRequest {
   int nd = 0;                  // stations: the first nd rows of the observations
   int nx = 0, ny = 0, nz = 0;  // cubes along x, along y and in depth
@@ -31,7 +37,8 @@ struct InversionRequest {
   double zs = 0;               // station depth, km
 };
 
-// Bytes of the working matrices and vectors that a run of nd stations and nc cubes allocates.
+// Bytes that a run of nd stations and nc cubes needs: G by columns, the block of rows it is
+// filled from and the vectors, then the model records, the model file and the model view.
 std::uint64_t inversion_memory_need(std::uint64_t nd, std::uint64_t nc);
 
 // Memory the system can still hand out without swapping, in bytes.
@@ -39,8 +46,8 @@ using common::available_memory;
 
 // Why the request cannot run, as one log line in the program's Spanish without its
 // line-format codes; empty when it can: no stations, no grid, too few sweeps, a sensor height
-// that is not finite or beyond io::kMaxStationCoordinate, a grid beyond `capacity` (the
-// records of the model array) or beyond the free memory.
+// that is not finite or beyond io::kMaxStationCoordinate, a grid of more than `capacity` cubes
+// or one whose run needs more than the free memory.
 std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& request,
                               std::size_t capacity, std::uint64_t memory_available);
 
@@ -49,14 +56,15 @@ struct InversionOutcome {
   float error = 0;      // error of the last sweep: normal-equation residual divided by nc
 };
 
-// invierte: the relaxation of inversion/relaxation.h on the request's grid. Its cube model
-// becomes the records Mod[0..nc-1] (later records are left as they are); stores the cube count
-// in nc and the model's field at the stations in Ggm (nd x 1). Writes " elementos=" on standard
-// output and its progress lines on standard error. A refused request touches none of the
-// outputs and writes nothing; a result that is not finite is refused after the sweeps and
-// touches none of the outputs either.
+// invierte: the relaxation of inversion/residual_relaxation.h on the request's grid, of at most
+// kModelCapacity cubes. Its cube model becomes the records Mod[0..nc-1], Mod growing to hold
+// them (later records are left as they are); stores the cube count in nc and the model's field
+// at the stations in Ggm (nd x 1). Writes " elementos=" on standard output and its progress
+// lines on standard error. A refused request touches none of the outputs and writes nothing; a
+// result that is not finite, or memory that runs out after all, is refused after the first
+// lines and touches none of the outputs either.
 InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& request,
-                          std::span<CubeCorners> Mod, int& nc, TMatrix<double>& Ggm,
+                          std::vector<CubeCorners>& Mod, int& nc, TMatrix<double>& Ggm,
                           std::uint64_t memory_available = available_memory());
 
 }  // namespace orvanta::gui

@@ -27,7 +27,7 @@ TMatrix<double> e;
 int numero = 0;
 TMatrix<double> Ggm;
 TMatrix<double> dom;
-std::array<orvanta::gui::CubeCorners, orvanta::gui::kModelCapacity> Mod{};
+std::vector<orvanta::gui::CubeCorners> Mod;
 int mo = 0;
 int abci = 0, orde = 0, prof = 0, dist = 0, iter = 0;
 double alts = 0;

@@ -11,8 +11,8 @@
 #include <FL/Fl_Value_Input.H>
 #include <FL/Fl_Widget.H>
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "fl_gl_isomesh.h"
 #include "gui/cube_model.h"
@@ -35,8 +35,8 @@ extern TMatrix<double> e;    // copy of d; the inversion puts the computed field
 extern int numero;           // rows of d
 extern TMatrix<double> Ggm;  // the field of the last model at the stations
 extern TMatrix<double> dom;  // the model view's input: 8 corner rows per cube
-extern std::array<orvanta::gui::CubeCorners, orvanta::gui::kModelCapacity> Mod;
-extern int mo;  // cubes of the last inversion
+extern std::vector<orvanta::gui::CubeCorners> Mod;  // grows to the largest model so far
+extern int mo;                                      // cubes of the last inversion
 // The grid and iterations of the last inversion, and its station depth (minus the height).
 extern int abci, orde, prof, dist, iter;
 extern double alts;

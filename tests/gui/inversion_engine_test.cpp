@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "inversion/relaxation.h"
+#include "inversion/residual_relaxation.h"
 #include "inversion_test_support.h"
 #include "prism_kernel.h"
 #include "test_support.h"
@@ -24,17 +25,7 @@ using orvanta::prism::CubeGrid;
 using orvanta::test::correlation;
 using orvanta::test::lines_of;
 
-const CubeGrid kDefaultGrid{0, 0, 0, 5, 5, 5, 10, 10, 2};
-constexpr double kZs = -0.0002;
-
-// Attraction of cube c of `g` at station row s of d, through the scalar kernel with the
-// station's y and the cube's y bounds on the kernel's first axis.
-double kernel(const TMatrix<double>& d, int s, const CubeGrid& g, std::size_t c) {
-  const int m = int(c % std::size_t(g.nx)), l = int(c / std::size_t(g.nx) % std::size_t(g.ny));
-  const int k = int(c / (std::size_t(g.nx) * std::size_t(g.ny)));
-  return paralelepipedo_grav(d[s][1], d[s][0], kZs, g.y_at(l), g.x_at(m), g.z_at(k), g.y_at(l + 1),
-                             g.x_at(m + 1), g.z_at(k + 1));
-}
+constexpr double kZs = kDefaultZs;
 
 std::string printed(float value) {
   char text[32];
@@ -64,7 +55,7 @@ TEST(InversionSteps, StartDensityIsTheMidpointOfZeroAndTheDataRange) {
   for (const auto& c : cases) EXPECT_FLOAT_EQ(start_density(c.obs), c.start);
 }
 
-TEST(InversionSteps, OneStationOneCubeFirstSweep) {
+TEST(InversionSteps, OneStationOneCubeFirstSweepOfBothPaths) {
   const TMatrix<double> d = stations({{2.5, 1.5, 12.0}});
   const CubeGrid grid{0, 0, 0, 5, 5, 5, 1, 1, 1};
   DenseMatrix<double> g(1, 1), a(1, 1);
@@ -84,6 +75,15 @@ TEST(InversionSteps, OneStationOneCubeFirstSweep) {
   relaxation_sweep(a, b, x, omega);
   const double expected = x0 + omega * (B / A - x0);
   EXPECT_NEAR(x[0], expected, 1e-6 * expected);
+
+  // Through the residual the sums stay in double.
+  SensitivityColumns columns(1, 1);
+  fill_sensitivity_columns(d, grid, kZs, columns);
+  std::vector<double> y(1, x0);
+  ResidualRelaxation residual(columns, obs, lambda, y);
+  EXPECT_NEAR(residual.sweep(omega), std::abs(A * x0 - B), 1e-12 * B);
+  EXPECT_NEAR(y[0], expected, 1e-12 * expected);
+  EXPECT_NEAR(residual.error(), std::abs(A * expected - B), 1e-12 * B);
 }
 
 TEST(InversionEngine, SensitivityMatchesTheKernelWithAxesExchanged) {
@@ -99,11 +99,16 @@ TEST(InversionEngine, SensitivityMatchesTheKernelWithAxesExchanged) {
     for (std::size_t c = 0; c < g.cols(); ++c)
       ASSERT_NEAR(g.row(std::size_t(s))[c], kernel(d, s, kDefaultGrid, c), 1e-11 * largest)
           << "station " << s << " cube " << c;
+
+  SensitivityColumns columns(d.n_rows, kDefaultGrid.cube_count());
+  fill_sensitivity_columns(d, kDefaultGrid, kZs, columns);
+  for (std::size_t s = 0; s < g.rows(); ++s)
+    for (std::size_t c = 0; c < g.cols(); ++c) ASSERT_EQ(columns.column(c)[s], g(s, c));
 }
 
 TEST(InversionEngine, OneStationOneCubeSettlesOnTheNormalEquationSolution) {
   const TMatrix<double> d = stations({{2.5, 1.5, -8.0}});
-  std::vector<CubeCorners> Mod(kModelCapacity);
+  std::vector<CubeCorners> Mod;
   int nc = -1;
   TMatrix<double> Ggm;
   const CapturedRun run = run_captured(d, {1, 1, 1, 1, 5, 40, kZs}, Mod, nc, Ggm);
@@ -121,23 +126,13 @@ TEST(InversionEngine, OneStationOneCubeSettlesOnTheNormalEquationSolution) {
 
 TEST(InversionEngine, DefaultGridRoundTrip) {
   const CubeGrid& grid = kDefaultGrid;
-  std::vector<double> truth(grid.cube_count(), 0.0);
-  for (int l = 3; l < 6; ++l)
-    for (int m = 2; m < 5; ++m) truth[grid.cube_index(m, l, 0)] = 300.0;
+  const std::vector<double> truth = block_model();
+  const TMatrix<double> d = block_survey();
 
-  constexpr int kSide = 21;  // stations every 2.5 km over the 50 x 50 km grid
-  TMatrix<double> d(kSide * kSide, 3);
-  for (int s = 0; s < kSide * kSide; ++s) {
-    d[s][0] = 2.5 * (s % kSide);
-    d[s][1] = 2.5 * (s / kSide);
-    for (std::size_t c = 0; c < truth.size(); ++c)
-      if (truth[c] != 0) d[s][2] += truth[c] * kernel(d, s, grid, c);
-  }
-
-  std::vector<CubeCorners> Mod(kModelCapacity);
+  std::vector<CubeCorners> Mod;
   int nc = -1;
   TMatrix<double> Ggm;
-  const CapturedRun run = run_captured(d, default_request(kSide * kSide), Mod, nc, Ggm);
+  const CapturedRun run = run_captured(d, default_request(int(d.n_rows)), Mod, nc, Ggm);
   ASSERT_EQ(run.outcome.refusal, "");
   ASSERT_EQ(nc, 200);
   EXPECT_EQ(run.out, " elementos=200\n");
@@ -204,7 +199,7 @@ TEST(InversionEngine, StopsAfterSweepTwoWhenTheErrorDoesNotFall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<CubeCorners> Mod(kModelCapacity);
+    std::vector<CubeCorners> Mod;
     int nc = -1;
     TMatrix<double> Ggm;
     const CapturedRun run = run_captured(c.d, c.request, Mod, nc, Ggm);
@@ -218,35 +213,35 @@ TEST(InversionEngine, StopsAfterSweepTwoWhenTheErrorDoesNotFall) {
 
     // The model keeps the second sweep's update.
     const CubeGrid grid{0, 0, 0, 5, 5, 5, c.request.nx, c.request.ny, c.request.nz};
-    DenseMatrix<double> g(c.d.n_rows, grid.cube_count()), a(grid.cube_count(), grid.cube_count());
-    fill_sensitivity_matrix(c.d, grid, kZs, g);
-    form_system_matrix(g, 0.012f, a);
-    std::vector<double> obs(c.d.n_rows), b(g.cols());
+    SensitivityColumns g(c.d.n_rows, grid.cube_count());
+    fill_sensitivity_columns(c.d, grid, kZs, g);
+    std::vector<double> obs(c.d.n_rows);
     for (unsigned s = 0; s < c.d.n_rows; ++s) obs[s] = c.d[int(s)][2];
-    form_right_hand_side(g, obs, b);
-    std::vector<double> x(g.cols(), start_density(obs));
-    for (int sweep = 0; sweep < 2; ++sweep) relaxation_sweep(a, b, x, relaxation_factor(40));
-    for (std::size_t i = 0; i < x.size(); ++i)
-      EXPECT_FLOAT_EQ(Mod[i][0][3], float(x[i])) << "cube " << i;
+    std::vector<double> x(g.cubes(), start_density(obs));
+    ResidualRelaxation relaxation(g, obs, 0.012f, x);
+    for (int sweep = 0; sweep < 2; ++sweep) relaxation.sweep(relaxation_factor(40));
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(Mod[i][0][3], float(x[i])) << "cube " << i;
   }
 }
 
-TEST(InversionEngine, SmallerRunLeavesLaterRecordsUntouched) {
+TEST(InversionEngine, ModelRecordsGrowAndSmallerRunsLeaveLaterRecordsUntouched) {
   const TMatrix<double> d = stations({{5, 5, 3}, {20, 30, 6}, {40, 12, -2}});
-  std::vector<CubeCorners> Mod(kModelCapacity);
+  std::vector<CubeCorners> Mod(120);
   for (auto& cube : Mod)
     for (auto& corner : cube) corner = {-7, -7, -7, -7};
   int nc = -1;
   TMatrix<double> Ggm;
   ASSERT_EQ(run_captured(d, default_request(3), Mod, nc, Ggm).outcome.refusal, "");
+  ASSERT_EQ(Mod.size(), 200u);
   const std::vector<CubeCorners> first = Mod;
 
   ASSERT_EQ(run_captured(d, {3, 5, 5, 2, 5, 40, kZs}, Mod, nc, Ggm).outcome.refusal, "");
   EXPECT_EQ(nc, 50);
+  ASSERT_EQ(Mod.size(), 200u);
   // Cube 49 is the last of the small grid: x 20..25, y 20..25, z 5..10.
   EXPECT_EQ(Mod[49][4][0], 25.0f);
   EXPECT_EQ(Mod[49][4][2], 10.0f);
-  for (std::size_t c = 50; c < kModelCapacity; ++c) ASSERT_EQ(Mod[c], first[c]) << c;
+  for (std::size_t c = 50; c < Mod.size(); ++c) ASSERT_EQ(Mod[c], first[c]) << c;
 }
 
 TEST(InversionEngine, RefusedRequestsTouchNothing) {
@@ -268,14 +263,14 @@ TEST(InversionEngine, RefusedRequestsTouchNothing) {
       {"three sweeps", three, {3, 10, 10, 2, 5, 3, kZs}, 1ull << 40, {"3 iteraciones", "4"}},
       {"more cubes than the model holds",
        three,
-       {3, 101, 100, 1, 5, 40, kZs},
+       {3, 501, 500, 20, 5, 40, kZs},
        1ull << 40,
-       {"10100 cubos", "10000"}},
-      {"the largest grid of the controls",
+       {"5010000 cubos", "5000000"}},
+      {"the largest grid of the controls beyond the memory",
        three,
        {3, 500, 500, 20, 1, 40, kZs},
-       1ull << 40,
-       {"5000000 cubos", "10000"}},
+       1ull << 30,
+       {"memoria insuficiente: 3 estaciones y 5000000 cubos", "hay 1024.0 MB libres"}},
       {"sensor height of 1e999",
        three,
        {3, 10, 10, 2, 5, 40, -HUGE_VAL},
@@ -291,17 +286,17 @@ TEST(InversionEngine, RefusedRequestsTouchNothing) {
        {3, 10, 10, 2, 5, 40, -1e300},
        1ull << 40,
        {"altura del sensor (Vôo) 1e+300 km fuera del limite de ±1000000 km"}},
-      {"working matrices beyond the memory",
+      {"one byte short of the run's memory",
        three,
        default_request(3),
-       200000,
-       {"memoria", "3 estaciones y 200 cubos", "0.3 MB", "0.2 MB"}},
+       inversion_memory_need(3, 200) - 1,
+       {"memoria insuficiente: 3 estaciones y 200 cubos"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<CubeCorners> Mod(kModelCapacity);
+    std::vector<CubeCorners> Mod(1);
     for (auto& corner : Mod[0]) corner = {-7, -7, -7, -7};
-    const CubeCorners before = Mod[0];
+    const std::vector<CubeCorners> before = Mod;
     int nc = -1;
     TMatrix<double> Ggm;
     const std::string checked = inversion_refusal(c.d, c.request, kModelCapacity, c.memory);
@@ -311,19 +306,45 @@ TEST(InversionEngine, RefusedRequestsTouchNothing) {
       EXPECT_NE(checked.find(part), std::string::npos) << checked;
     EXPECT_EQ(nc, -1);
     EXPECT_EQ(Ggm.n_rows, 0u);
-    EXPECT_EQ(Mod[0], before);
+    EXPECT_EQ(Mod, before);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
   }
+}
+
+// What a run needs grows with stations x cubes, with no cubes x cubes matrix: 10,000 x 10,000
+// takes G's 800 MB (and the matrix path's G^T G 800 MB more); the model's later life adds a few
+// kB a cube, which dominates only with a handful of stations.
+TEST(InversionEngine, MemoryNeedIsTheColumnStoreWithoutACubeSquareMatrix) {
+  const struct {
+    std::uint64_t nd, nc;
+    double low_mb, high_mb;
+  } cases[] = {
+      {10000, 10000, 800, 850},
+      {3, 5000000, 10000, 12000},
+  };
+  for (const auto& c : cases) {
+    const double mb = double(inversion_memory_need(c.nd, c.nc)) * 1e-6;
+    EXPECT_GT(mb, c.low_mb) << c.nd << " x " << c.nc;
+    EXPECT_LT(mb, c.high_mb) << c.nd << " x " << c.nc;
+  }
+  std::vector<CubeCorners> Mod;
+  int nc = -1;
+  TMatrix<double> Ggm;
+  const TMatrix<double> three = stations({{5, 5, 3}, {20, 30, 6}, {40, 12, -2}});
+  const CapturedRun run =
+      run_captured(three, default_request(3), Mod, nc, Ggm, inversion_memory_need(3, 200));
+  EXPECT_EQ(run.outcome.refusal, "");
+  EXPECT_EQ(nc, 200);
 }
 
 // Values far beyond what the station reader lets through overflow the relaxation: the run is
 // refused after its sweeps and leaves no model behind.
 TEST(InversionEngine, ResultThatIsNotFiniteIsRefused) {
   const TMatrix<double> d = stations({{5, 5, 3e300}, {20, 30, -6e300}, {40, 12, 2e300}});
-  std::vector<CubeCorners> Mod(kModelCapacity);
+  std::vector<CubeCorners> Mod(1);
   for (auto& corner : Mod[0]) corner = {-7, -7, -7, -7};
-  const CubeCorners before = Mod[0];
+  const std::vector<CubeCorners> before = Mod;
   int nc = -1;
   TMatrix<double> Ggm;
   const CapturedRun run = run_captured(d, default_request(3), Mod, nc, Ggm);
@@ -331,7 +352,7 @@ TEST(InversionEngine, ResultThatIsNotFiniteIsRefused) {
             "el resultado no es finito (NaN o infinito): no se guarda el modelo");
   EXPECT_EQ(nc, -1);
   EXPECT_EQ(Ggm.n_rows, 0u);
-  EXPECT_EQ(Mod[0], before);
+  EXPECT_EQ(Mod, before);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using orvanta::test::lines_of;
 
 // The cubes of an inversion on the controls' default grid.
 std::vector<CubeCorners> default_model() {
-  std::vector<CubeCorners> Mod(kModelCapacity);
+  std::vector<CubeCorners> Mod;
   int nc = 0;
   TMatrix<double> Ggm;
   const auto run = run_captured(stations({{5, 5, 3}, {20, 30, 6}, {40, 12, -2}, {25, 25, 4}}),

@@ -41,12 +41,12 @@ CHOOSER_OK, CHOOSER_CANCEL = (343, 357), (443, 357)
 # toolkit's integer filter and is clamped to the range when committed; the arrows wrap.
 SPINNERS = {"passo": (190, 1, 500, 1), "nx": (227, 1, 500, 1), "ny": (264, 1, 500, 1),
             "nz": (301, 2, 20, 1), "iter": (338, 8, 720, 8)}
-# Cubes above this take long on two cores; the program refuses more than 10,000 at once.
+# Cubes above this take long on two cores; the program runs every grid of its controls that
+# fits in memory, up to 5,000,000 cubes.
 QUICK_CUBES = 1500
-MODEL_CAPACITY = 10000
 
 # Text typed into each field: mostly values in range, and the bad kinds: letters, signs,
-# zero, huge and non-finite numbers, hexadecimal. Grid sizes stay small unless refused.
+# zero, huge and non-finite numbers, hexadecimal. Grid sizes stay small.
 BAD_TEXT = ["abc", "", "-3", "0", "1e999", "nan", "-1e999", "0x10", "+", "12abc", " 7", "1e-320"]
 FIELD_TEXT = {
     "Grade x": (228, 50, lambda r: str(r.randint(10, 300)), ["99999", "1e155"]),
@@ -270,7 +270,7 @@ class Session:
     def inversao(self):
         steps = []
         cubes = self.spinner["nx"] * self.spinner["ny"] * self.spinner["nz"]
-        if not self.grid_certain or QUICK_CUBES < cubes <= MODEL_CAPACITY:
+        if not self.grid_certain or cubes > QUICK_CUBES:
             # A long run would be no fault of the program: type a small grid first.
             for name, field in (("nx", "nx"), ("ny", "ny"), ("nz", "nz")):
                 x, y, good, _ = FIELD_TEXT[field]

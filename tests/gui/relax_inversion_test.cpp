@@ -105,13 +105,23 @@ TEST_F(RelaxWindow, InversionRefusalsLeaveARedLineAndTheProgramRunning) {
   EXPECT_NE(log().back().find("no hay datos"), std::string::npos) << log().back();
   EXPECT_FALSE(_btt_grp->active());
 
-  load_station_file(kSample);
+  // The largest grid of the controls over 30,000 stations would need 1.2 TB.
+  {
+    std::ofstream dense(folder_ / "dense.xyz");
+    for (int s = 0; s < 30000; ++s)
+      dense << s % 200 * 0.25 << ' ' << s / 200 * 0.25 << ' ' << s % 7 << '\n';
+  }
+  load_station_file((folder_ / "dense.xyz").string());
+  ASSERT_EQ(numero, 30000);
   dx->value(500), dy->value(500), dz->value(20);
   pick("&Modelo/&Inversão");
-  EXPECT_NE(log().back().find("5000000"), std::string::npos) << log().back();
-  EXPECT_NE(log().back().find("10000"), std::string::npos) << log().back();
+  EXPECT_EQ(
+      log().back().rfind("@C1@s@i@b memoria insuficiente: 30000 estaciones y 5000000 cubos", 0), 0u)
+      << log().back();
   EXPECT_EQ(mo, 0);
   EXPECT_FALSE(fs::exists(folder_ / "modelo.txt"));
+
+  load_station_file(kSample);
 
   // A model file that cannot be written is reported; the model still reaches the view.
   dx->value(10), dy->value(10), dz->value(2);
