@@ -33,9 +33,9 @@ std::size_t digit(std::uint64_t key, int d) { return (key >> (d * kDigitBits)) &
 
 }  // namespace
 
-// A least-significant-digit radix sort: stable by construction and linear in the number of
-// points, where a comparison sort spends a tenth of the triangulation's time. Digits that all
-// points share are skipped.
+// A least-significant-digit radix sort, stable by construction and linear in the number of
+// points: several times faster than a stable comparison sort for the million stations of a
+// large compilation. Digits that all points share are skipped.
 void sort_by_x(std::vector<ValuedPoint>& points) {
   const std::size_t n = points.size();
   std::vector<Keyed> keyed(n), scratch(n);
