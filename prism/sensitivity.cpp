@@ -1,93 +1,80 @@
 #include "sensitivity.h"
 
-#include "vector_math.h"  // before <cmath>, so that log and atan gain their vector variants
+#include "vector_math.h"
 
 #include <omp.h>
 
 #include <vector>
 
-#include "prism_corner.h"
+#include "node_layers.h"
 
 namespace orvanta::prism {
 namespace {
 
-// Corner terms of one line of nodes along x, in vector registers where the processor has them.
-ORVANTA_VECTOR_CLONES
-void fill_node_line(const double* x_nodes, int nx, double xs, double y, double z, double* line) {
-#pragma omp simd
-  for (int m = 0; m <= nx; ++m) line[m] = corner_term(x_nodes[m] - xs, y, z);
+// One row of cells from the corner terms of the two lines of nodes below and above it (lo, hi)
+// at the present depth: the differences along x and then y, less those of the depth above
+// (xy, which receives the present ones), give the cells' signed eight-corner sums. The order of
+// the subtractions is that of differencing all nodes along x, then y, then depth.
+template <typename T>
+ORVANTA_VECTOR_CLONES void cell_row(const double* lo, const double* hi, std::size_t nx,
+                                    double scale, double* xy, T* out) {
+  for (std::size_t m = 0; m < nx; ++m) {
+    const double d = (hi[m + 1] - hi[m]) - (lo[m + 1] - lo[m]);
+    out[m] = static_cast<T>((d - xy[m]) * scale);
+    xy[m] = d;
+  }
 }
 
-// The same for equally spaced nodes, each formed as x0 + m * dx inside the loop: the vector
-// loop then takes another shape, and keeping it keeps the equal-cube grids' rows bit for bit.
-ORVANTA_VECTOR_CLONES
-void fill_equal_node_line(double x0, double dx, int nx, double xs, double y, double z,
-                          double* line) {
-#pragma omp simd
-  for (int m = 0; m <= nx; ++m) line[m] = corner_term(x0 + m * dx - xs, y, z);
+// The same for the first depth of nodes, above which there are no cells.
+ORVANTA_VECTOR_CLONES void first_xy_differences(const double* lo, const double* hi, std::size_t nx,
+                                                double* xy) {
+  for (std::size_t m = 0; m < nx; ++m) xy[m] = (hi[m + 1] - hi[m]) - (lo[m + 1] - lo[m]);
 }
+
+// Per-thread space for one station's row.
+struct RowScratch {
+  std::vector<double> layer;  // corner terms of one depth of nodes
+  std::vector<double> xy;     // differences along x and y of the depth above, per row of cells
+};
 
 // Corner terms of every node for one station, then the triple forward difference along x, y
-// and depth, which is the signed eight-corner sum of each cell. `line_terms(xs, y, z, line)`
-// fills one line of nodes along x; `nodes` is scratch space of one value per node.
-template <typename T, typename LineTerms>
-void fill_station_row(const NodeAxes& axes, LineTerms line_terms, const Station& s, double scale,
-                      T* row, std::vector<double>& nodes) {
-  const int mx = static_cast<int>(axes.x.size()), my = static_cast<int>(axes.y.size()),
-            mz = static_cast<int>(axes.z.size());
-  const int nx = mx - 1, ny = my - 1, nz = mz - 1;
-  for (int k = 0; k < mz; ++k) {
-    const double z = axes.z[std::size_t(k)] - s.z;
-    for (int l = 0; l < my; ++l) {
-      const double y = axes.y[std::size_t(l)] - s.y;
-      line_terms(s.x, y, z, &nodes[(std::size_t(k) * my + l) * mx]);
+// and depth, which is the signed eight-corner sum of each cell. Each depth of nodes is
+// differenced as soon as its terms are known, so that they never leave the cache.
+template <typename T>
+void fill_station_row(NodeLayers& layers, const NodeAxes& axes, const Station& s, double scale,
+                      T* row, RowScratch& scratch) {
+  const std::size_t nx = axes.x.size() - 1, ny = axes.y.size() - 1, nz = axes.z.size() - 1;
+  const std::size_t stride = layers.line_stride();
+  layers.set_station(s);
+  for (std::size_t k = 0; k <= nz; ++k) {
+    layers.fill(k, scratch.layer.data());
+    for (std::size_t l = 0; l < ny; ++l) {
+      const double* lo = scratch.layer.data() + l * stride;
+      double* xy = scratch.xy.data() + l * nx;
+      if (k == 0)
+        first_xy_differences(lo, lo + stride, nx, xy);
+      else
+        cell_row(lo, lo + stride, nx, scale, xy, row + ((k - 1) * ny + l) * nx);
     }
-  }
-  // Differences in place: along x the last node of each line is left unused, and so on.
-  for (int k = 0; k < mz; ++k)
-    for (int l = 0; l < my; ++l) {
-      double* line = &nodes[(std::size_t(k) * my + l) * mx];
-      for (int m = 0; m < nx; ++m) line[m] = line[m + 1] - line[m];
-    }
-  for (int k = 0; k < mz; ++k)
-    for (int l = 0; l < ny; ++l) {
-      double* lo = &nodes[(std::size_t(k) * my + l) * mx];
-      const double* hi = lo + mx;
-      for (int m = 0; m < nx; ++m) lo[m] = hi[m] - lo[m];
-    }
-  for (int k = 0; k < nz; ++k)
-    for (int l = 0; l < ny; ++l) {
-      const double* lo = &nodes[(std::size_t(k) * my + l) * mx];
-      const double* hi = lo + std::size_t(my) * mx;
-      T* out = row + (std::size_t(k) * ny + l) * nx;
-      for (int m = 0; m < nx; ++m) out[m] = static_cast<T>((hi[m] - lo[m]) * scale);
-    }
-}
-
-template <typename T, typename LineTerms>
-void fill_rows(const NodeAxes& axes, LineTerms line_terms, std::span<const Station> stations,
-               double scale, std::span<T> out, std::size_t row_stride, int threads) {
-  const std::size_t node_count = axes.x.size() * axes.y.size() * axes.z.size();
-  const long n = static_cast<long>(stations.size());
-  const int team = threads > 0 ? threads : omp_get_max_threads();
-#pragma omp parallel num_threads(team)
-  {
-    std::vector<double> nodes(node_count);
-#pragma omp for schedule(static)
-    for (long i = 0; i < n; ++i)
-      fill_station_row(axes, line_terms, stations[std::size_t(i)], scale,
-                       out.data() + std::size_t(i) * row_stride, nodes);
   }
 }
 
 template <typename T>
-void fill_mesh_rows(const NodeAxes& axes, std::span<const Station> stations, double scale,
-                    std::span<T> out, std::size_t row_stride, int threads) {
-  const int nx = static_cast<int>(axes.x.size()) - 1;
-  auto line_terms = [&axes, nx](double xs, double y, double z, double* line) {
-    fill_node_line(axes.x.data(), nx, xs, y, z, line);
-  };
-  fill_rows(axes, line_terms, stations, scale, out, row_stride, threads);
+void fill_rows(const NodeAxes& axes, const NodeLayers& node_layers,
+               std::span<const Station> stations, double scale, std::span<T> out,
+               std::size_t row_stride, int threads) {
+  const long n = static_cast<long>(stations.size());
+  const int team = threads > 0 ? threads : omp_get_max_threads();
+#pragma omp parallel num_threads(team)
+  {
+    NodeLayers layers = node_layers;
+    RowScratch scratch{std::vector<double>(layers.line_stride() * axes.y.size()),
+                       std::vector<double>((axes.x.size() - 1) * (axes.y.size() - 1))};
+#pragma omp for schedule(static)
+    for (long i = 0; i < n; ++i)
+      fill_station_row(layers, axes, stations[std::size_t(i)], scale,
+                       out.data() + std::size_t(i) * row_stride, scratch);
+  }
 }
 
 std::vector<double> grid_faces(double origin, double width, int count) {
@@ -100,12 +87,12 @@ std::vector<double> grid_faces(double origin, double width, int count) {
 
 void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, double scale,
                       std::span<double> out, std::size_t row_stride, int threads) {
-  fill_mesh_rows(nodes, stations, scale, out, row_stride, threads);
+  fill_rows(nodes, NodeLayers(nodes), stations, scale, out, row_stride, threads);
 }
 
 void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, double scale,
                       std::span<float> out, std::size_t row_stride, int threads) {
-  fill_mesh_rows(nodes, stations, scale, out, row_stride, threads);
+  fill_rows(nodes, NodeLayers(nodes), stations, scale, out, row_stride, threads);
 }
 
 void fill_sensitivity(const CubeGrid& grid, std::span<const Station> stations, double scale,
@@ -113,10 +100,8 @@ void fill_sensitivity(const CubeGrid& grid, std::span<const Station> stations, d
   const auto x = grid_faces(grid.x0, grid.dx, grid.nx);
   const auto y = grid_faces(grid.y0, grid.dy, grid.ny);
   const auto z = grid_faces(grid.z0, grid.dz, grid.nz);
-  auto line_terms = [&grid](double xs, double y_offset, double z_offset, double* line) {
-    fill_equal_node_line(grid.x0, grid.dx, grid.nx, xs, y_offset, z_offset, line);
-  };
-  fill_rows(NodeAxes{x, y, z}, line_terms, stations, scale, out, row_stride, threads);
+  const NodeAxes axes{x, y, z};
+  fill_rows(axes, NodeLayers(axes, grid.x0, grid.dx), stations, scale, out, row_stride, threads);
 }
 
 }  // namespace orvanta::prism
