@@ -104,31 +104,32 @@ void CompressedRows::multiply(std::span<const double> m, std::span<double> out) 
   }
 }
 
-void CompressedRows::multiply_transposed(std::span<const double> r, std::span<double> out) const {
+void CompressedRows::accumulate_transposed(std::span<const double> r,
+                                           CompensatedVector& acc) const {
   const std::size_t n = cells();
   const int team = team_size(threads_);
-  std::vector<double> partial(std::size_t(team) * n, 0.0);
+  std::vector<CompensatedVector> partial(static_cast<std::size_t>(team), CompensatedVector(n));
 #pragma omp parallel num_threads(team)
   {
-    double* z = partial.data() + std::size_t(omp_get_thread_num()) * n;
+    CompensatedVector& z = partial[std::size_t(omp_get_thread_num())];
 #pragma omp for schedule(dynamic)
     for (long b = 0; b < long(blocks_.size()); ++b) {
       const Block& block = blocks_[std::size_t(b)];
       for (std::size_t i = 0; i < block.rows(); ++i) {
         const double ri = r[first_row_[std::size_t(b)] + i];
         for (std::uint64_t k = block.starts[i]; k < block.starts[i + 1]; ++k)
-          z[block.index[k]] += ri * double(block.value[k]);
+          z.add(block.index[k], ri * double(block.value[k]));
       }
     }
   }
-  std::span<double> z(partial.data(), n);
-  for (int t = 1; t < team; ++t) {
-    const double* zt = partial.data() + std::size_t(t) * n;
-    for (std::size_t j = 0; j < n; ++j) z[j] += zt[j];
-  }
+  for (const CompensatedVector& z : partial) acc.add(z);
+}
+
+void CompressedRows::finish_transposed(std::span<double> summed, std::span<double> out) const {
+  const std::size_t n = cells();
   std::vector<double> scratch(n);
-  transform_.inverse(z, scratch);
-  for (std::size_t j = 0; j < n; ++j) out[j] = weights_[j] * z[j];
+  transform_.inverse(summed, scratch);
+  for (std::size_t j = 0; j < n; ++j) out[j] = weights_[j] * summed[j];
 }
 
 std::uint64_t CompressedRows::kept() const {

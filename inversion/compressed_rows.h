@@ -33,7 +33,8 @@ class CompressedRows final : public RowStore {
 
   std::size_t row_count() const override { return rows_; }
   void multiply(std::span<const double> m, std::span<double> out) const override;
-  void multiply_transposed(std::span<const double> r, std::span<double> out) const override;
+  void accumulate_transposed(std::span<const double> r, CompensatedVector& acc) const override;
+  void finish_transposed(std::span<double> summed, std::span<double> out) const override;
   std::uint64_t bytes() const override;
   std::uint64_t kept() const;
 

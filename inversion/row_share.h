@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "inversion/compensated_sum.h"
+
 namespace orvanta::inversion {
 
 struct RowRange {
@@ -23,8 +25,9 @@ class RowShare {
   virtual ~RowShare() = default;
   virtual int rank() const = 0;
   virtual int size() const = 0;
-  // Element-wise sum over the processes, left in `values` on every one.
-  virtual void sum(std::span<double> values) const = 0;
+  // Element-wise sum of the compensated sums over the processes, left on every one, the same
+  // pairs everywhere.
+  virtual void sum(CompensatedVector& values) const = 0;
   // Each process filled its own block of `values` (rows_of(values.size(), rank, size));
   // afterwards every process holds every block.
   virtual void gather_rows(std::span<double> values) const = 0;
@@ -41,7 +44,7 @@ class SingleProcess final : public RowShare {
  public:
   int rank() const override { return 0; }
   int size() const override { return 1; }
-  void sum(std::span<double>) const override {}
+  void sum(CompensatedVector&) const override {}
   void gather_rows(std::span<double>) const override {}
   void agree(const std::string& failure) const override;
 };

@@ -1,5 +1,7 @@
 #include "inversion/sensitivity.h"
 
+#include <algorithm>
+
 #include "inversion/sensitivity_matrix.h"
 
 namespace orvanta::inversion {
@@ -9,9 +11,21 @@ void DenseRows<T>::multiply(std::span<const double> m, std::span<double> out) co
   inversion::multiply(g_, m, out, threads_);
 }
 
+void RowStore::multiply_transposed(std::span<const double> r, std::span<double> out) const {
+  CompensatedVector acc(out.size());
+  accumulate_transposed(r, acc);
+  acc.round_into(out);
+  finish_transposed(out, out);
+}
+
 template <typename T>
-void DenseRows<T>::multiply_transposed(std::span<const double> r, std::span<double> out) const {
-  inversion::multiply_transposed(g_, r, out, threads_);
+void DenseRows<T>::accumulate_transposed(std::span<const double> r, CompensatedVector& acc) const {
+  inversion::accumulate_transposed(g_, r, acc, threads_);
+}
+
+template <typename T>
+void DenseRows<T>::finish_transposed(std::span<double> summed, std::span<double> out) const {
+  if (summed.data() != out.data()) std::copy(summed.begin(), summed.end(), out.begin());
 }
 
 template class DenseRows<float>;
@@ -31,8 +45,11 @@ void Sensitivity::multiply(std::span<const double> m, std::span<double> out) con
 }
 
 void Sensitivity::multiply_transposed(std::span<const double> r, std::span<double> out) const {
-  rows_->multiply_transposed(r.subspan(mine_.first, mine_.count), out);
-  share_->sum(out);
+  CompensatedVector acc(cols_);
+  rows_->accumulate_transposed(r.subspan(mine_.first, mine_.count), acc);
+  share_->sum(acc);
+  acc.round_into(out);
+  rows_->finish_transposed(out, out);
 }
 
 }  // namespace orvanta::inversion

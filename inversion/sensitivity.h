@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 
+#include "inversion/compensated_sum.h"
 #include "inversion/dense_matrix.h"
 #include "inversion/row_share.h"
 
@@ -22,9 +23,16 @@ class RowStore {
   virtual std::size_t row_count() const = 0;
   // out (row_count values) = the rows times m (one value per cell).
   virtual void multiply(std::span<const double> m, std::span<double> out) const = 0;
-  // out (one value per cell) = the rows transposed times r (row_count values).
-  virtual void multiply_transposed(std::span<const double> r, std::span<double> out) const = 0;
+  // acc += the rows transposed times r (row_count values), in the store's own space of one
+  // value per cell, which may be the model space or another basis of it.
+  virtual void accumulate_transposed(std::span<const double> r, CompensatedVector& acc) const = 0;
+  // The model vector of `summed`, a sum of accumulate_transposed results rounded to doubles
+  // (it may be overwritten).
+  virtual void finish_transposed(std::span<double> summed, std::span<double> out) const = 0;
   virtual std::uint64_t bytes() const = 0;
+
+  // out (one value per cell) = the rows transposed times r.
+  void multiply_transposed(std::span<const double> r, std::span<double> out) const;
 };
 
 template <typename T>
@@ -33,7 +41,8 @@ class DenseRows final : public RowStore {
   DenseRows(DenseMatrix<T> g, int threads) : g_(std::move(g)), threads_(threads) {}
   std::size_t row_count() const override { return g_.rows(); }
   void multiply(std::span<const double> m, std::span<double> out) const override;
-  void multiply_transposed(std::span<const double> r, std::span<double> out) const override;
+  void accumulate_transposed(std::span<const double> r, CompensatedVector& acc) const override;
+  void finish_transposed(std::span<double> summed, std::span<double> out) const override;
   std::uint64_t bytes() const override { return std::uint64_t(g_.rows()) * g_.cols() * sizeof(T); }
   const DenseMatrix<T>& matrix() const { return g_; }
 

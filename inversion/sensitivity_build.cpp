@@ -58,18 +58,15 @@ void stream_rows(const model::Survey& survey, const model::TensorMesh& mesh, int
 
 // out[j] += sum over the block's rows of (G_ij / sigma_i)^2.
 void add_column_squares(std::span<const double> rows, std::size_t count,
-                        std::span<const double> inverse_sigma, std::span<double> out,
+                        std::span<const double> inverse_sigma, CompensatedVector& out,
                         int threads) {
   const std::size_t cells = out.size();
 #pragma omp parallel for schedule(static) num_threads(team_size(threads))
-  for (long j = 0; j < long(cells); ++j) {
-    double sum = 0;
+  for (long j = 0; j < long(cells); ++j)
     for (std::size_t i = 0; i < count; ++i) {
       const double v = rows[i * cells + std::size_t(j)] * inverse_sigma[i];
-      sum += v * v;
+      out.add(std::size_t(j), v * v);
     }
-    out[std::size_t(j)] += sum;
-  }
 }
 
 std::vector<double> inverse_sigmas(const model::Survey& survey) {
@@ -101,15 +98,14 @@ template <typename T>
 std::unique_ptr<RowStore> build_dense(const model::Survey& part, const model::TensorMesh& mesh,
                                       const StorageChoice& choice, int threads,
                                       const BuildProgress& progress,
-                                      std::span<double> column_squares) {
+                                      CompensatedVector& column_squares) {
   const std::uint64_t bytes =
       sensitivity_bytes(part.stations.size(), mesh.cell_count(), choice.storage);
   if (bytes > choice.byte_limit)
     throw std::runtime_error(format_text("the sensitivity rows need %.1f MB, more than the %.1f MB allowed",
                                          double(bytes) / 1e6, double(choice.byte_limit) / 1e6));
   auto g = build_sensitivity<T>(part, mesh, threads, progress);
-  const auto squares = weighted_column_squares(g, inverse_sigmas(part), threads);
-  std::copy(squares.begin(), squares.end(), column_squares.begin());
+  accumulate_column_squares(g, inverse_sigmas(part), column_squares, threads);
   return std::make_unique<DenseRows<T>>(std::move(g), threads);
 }
 
@@ -118,7 +114,7 @@ std::unique_ptr<RowStore> build_compressed(const model::Survey& part,
                                            const StorageChoice& choice,
                                            std::span<const double> cell_weights, int threads,
                                            const BuildProgress& progress,
-                                           std::span<double> column_squares) {
+                                           CompensatedVector& column_squares) {
   auto rows = std::make_unique<CompressedRows>(
       mesh, std::vector<double>(cell_weights.begin(), cell_weights.end()), choice.accuracy,
       threads);
@@ -146,9 +142,9 @@ BuiltSensitivity build_sensitivity_storage(const model::Survey& survey, const mo
   const std::size_t cells = mesh.cell_count();
   const RowRange mine = share.my_rows(survey.stations.size());
   const model::Survey part = survey_part(survey, mine);
-  std::vector<double> column_squares(cells, 0.0);
+  CompensatedVector column_squares(cells);
   std::unique_ptr<RowStore> rows;
-  double figures[2] = {0, 0};  // bytes, kept coefficients
+  CompensatedVector figures(2);  // bytes, kept coefficients
   run_on_every_process(share, [&] {
     switch (choice.storage) {
       case Storage::dense_double:
@@ -160,19 +156,19 @@ BuiltSensitivity build_sensitivity_storage(const model::Survey& survey, const mo
       case Storage::wavelet: {
         auto compressed =
             build_compressed(part, mesh, choice, cell_weights, threads, progress, column_squares);
-        figures[1] = double(static_cast<CompressedRows&>(*compressed).kept());
+        figures.hi[1] = double(static_cast<CompressedRows&>(*compressed).kept());
         rows = std::move(compressed);
         break;
       }
     }
-    figures[0] = double(rows->bytes());
+    figures.hi[0] = double(rows->bytes());
   });
   share.sum(column_squares);
   share.sum(figures);
-  BuiltSensitivity built{Sensitivity(std::move(rows), survey.stations.size(), cells, share),
-                         std::move(column_squares), std::uint64_t(figures[0]),
-                         std::uint64_t(figures[1])};
-  return built;
+  std::vector<double> squares(cells);
+  column_squares.round_into(squares);
+  return {Sensitivity(std::move(rows), survey.stations.size(), cells, share), std::move(squares),
+          std::uint64_t(figures.hi[0] + figures.lo[0]), std::uint64_t(figures.hi[1] + figures.lo[1])};
 }
 
 std::vector<double> exact_forward(const model::Survey& survey, const model::TensorMesh& mesh,
@@ -201,15 +197,17 @@ std::vector<double> exact_column_squares(const model::Survey& survey,
                                          const BuildProgress& progress, const RowShare& share) {
   const model::Survey part = survey_part(survey, share.my_rows(survey.stations.size()));
   const auto inverse_sigma = inverse_sigmas(part);
-  std::vector<double> squares(mesh.cell_count(), 0.0);
+  CompensatedVector sums(mesh.cell_count());
   run_on_every_process(share, [&] {
     stream_rows(part, mesh, threads, progress,
                 [&](std::size_t first, std::size_t count, std::span<const double> block) {
                   add_column_squares(block, count, std::span(inverse_sigma).subspan(first, count),
-                                     squares, threads);
+                                     sums, threads);
                 });
   });
-  share.sum(squares);
+  share.sum(sums);
+  std::vector<double> squares(sums.size());
+  sums.round_into(squares);
   return squares;
 }
 

@@ -23,23 +23,25 @@ constexpr std::size_t kParallelWork = std::size_t(1) << 20;
 // first-level cache while every row streams past.
 constexpr std::size_t kColumnBlock = 2048;
 
-// For each block of columns, acc[j] += term(i, G_ij) over every row, in row order; blocks are
-// shared among the threads, so the sums do not depend on their number.
+// For each block of columns, acc[j] += term(i, G_ij) over every row, in row order, as
+// compensated sums; blocks are shared among the threads, so the sums do not depend on their
+// number.
 template <typename T, typename Term>
-void accumulate_columns(const DenseMatrix<T>& g, std::span<double> acc, int threads, Term term) {
+void accumulate_columns(const DenseMatrix<T>& g, CompensatedVector& acc, int threads, Term term) {
   const std::size_t cols = g.cols(), rows = g.rows();
   const long blocks = static_cast<long>((cols + kColumnBlock - 1) / kColumnBlock);
-  std::fill(acc.begin(), acc.end(), 0.0);
 #pragma omp parallel for schedule(dynamic) \
     num_threads(team_size(threads)) if (rows * cols >= kParallelWork)
   for (long b = 0; b < blocks; ++b) {
     const std::size_t j0 = std::size_t(b) * kColumnBlock;
     const std::size_t j1 = std::min(cols, j0 + kColumnBlock);
-    double* out = acc.data();
+    double* hi = acc.hi.data();
+    double* lo = acc.lo.data();
     for (std::size_t i = 0; i < rows; ++i) {
       const T* row = g.row(i);
 #pragma omp simd
-      for (std::size_t j = j0; j < j1; ++j) out[j] += term(i, static_cast<double>(row[j]));
+      for (std::size_t j = j0; j < j1; ++j)
+        add_compensated(hi[j], lo[j], term(i, static_cast<double>(row[j])));
     }
   }
 }
@@ -85,22 +87,28 @@ void multiply(const DenseMatrix<T>& g, std::span<const double> m, std::span<doub
 }
 
 template <typename T>
-void multiply_transposed(const DenseMatrix<T>& g, std::span<const double> r, std::span<double> out,
-                         int threads) {
+void accumulate_transposed(const DenseMatrix<T>& g, std::span<const double> r,
+                           CompensatedVector& acc, int threads) {
   const double* rv = r.data();
-  accumulate_columns(g, out, threads, [rv](std::size_t i, double gij) { return rv[i] * gij; });
+  accumulate_columns(g, acc, threads, [rv](std::size_t i, double gij) { return rv[i] * gij; });
 }
 
 template <typename T>
-std::vector<double> weighted_column_squares(const DenseMatrix<T>& g, std::span<const double> w,
-                                            int threads) {
-  std::vector<double> out(g.cols());
+void multiply_transposed(const DenseMatrix<T>& g, std::span<const double> r, std::span<double> out,
+                         int threads) {
+  CompensatedVector acc(g.cols());
+  accumulate_transposed(g, r, acc, threads);
+  acc.round_into(out);
+}
+
+template <typename T>
+void accumulate_column_squares(const DenseMatrix<T>& g, std::span<const double> w,
+                               CompensatedVector& acc, int threads) {
   const double* wv = w.data();
-  accumulate_columns(g, out, threads, [wv](std::size_t i, double gij) {
+  accumulate_columns(g, acc, threads, [wv](std::size_t i, double gij) {
     const double v = wv[i] * gij;
     return v * v;
   });
-  return out;
 }
 
 template DenseMatrix<float> build_sensitivity<float>(const model::Survey&, const model::TensorMesh&,
@@ -116,9 +124,13 @@ template void multiply_transposed<float>(const DenseMatrix<float>&, std::span<co
                                          std::span<double>, int);
 template void multiply_transposed<double>(const DenseMatrix<double>&, std::span<const double>,
                                           std::span<double>, int);
-template std::vector<double> weighted_column_squares<float>(const DenseMatrix<float>&,
-                                                            std::span<const double>, int);
-template std::vector<double> weighted_column_squares<double>(const DenseMatrix<double>&,
-                                                             std::span<const double>, int);
+template void accumulate_transposed<float>(const DenseMatrix<float>&, std::span<const double>,
+                                           CompensatedVector&, int);
+template void accumulate_transposed<double>(const DenseMatrix<double>&, std::span<const double>,
+                                            CompensatedVector&, int);
+template void accumulate_column_squares<float>(const DenseMatrix<float>&, std::span<const double>,
+                                               CompensatedVector&, int);
+template void accumulate_column_squares<double>(const DenseMatrix<double>&,
+                                                std::span<const double>, CompensatedVector&, int);
 
 }  // namespace orvanta::inversion

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "inversion/compensated_sum.h"
 #include "inversion/dense_matrix.h"
 #include "model/survey.h"
 #include "model/tensor_mesh.h"
@@ -29,14 +30,19 @@ template <typename T>
 void multiply(const DenseMatrix<T>& g, std::span<const double> m, std::span<double> out,
               int threads);
 
-// out = G^T r, summed in double in the same order whatever the number of threads.
+// acc += G^T r, compensated sums in row order whatever the number of threads.
+template <typename T>
+void accumulate_transposed(const DenseMatrix<T>& g, std::span<const double> r,
+                           CompensatedVector& acc, int threads);
+
+// out = G^T r, from accumulate_transposed.
 template <typename T>
 void multiply_transposed(const DenseMatrix<T>& g, std::span<const double> r, std::span<double> out,
                          int threads);
 
-// sum over rows of (w_i G_ij)^2 for each column j: the diagonal of G^T W^2 G.
+// acc[j] += sum over rows of (w_i G_ij)^2: the diagonal of G^T W^2 G.
 template <typename T>
-std::vector<double> weighted_column_squares(const DenseMatrix<T>& g, std::span<const double> w,
-                                            int threads);
+void accumulate_column_squares(const DenseMatrix<T>& g, std::span<const double> w,
+                               CompensatedVector& acc, int threads);
 
 }  // namespace orvanta::inversion

@@ -21,7 +21,7 @@ class LoneProcess final : public ProcessGroup {
  public:
   int rank() const override { return 0; }
   int size() const override { return 1; }
-  void sum(std::span<double>) const override {}
+  void sum(inversion::CompensatedVector&) const override {}
   void gather_rows(std::span<double>) const override {}
   void agree(const std::string& failure) const override { lone_.agree(failure); }
   void broadcast(std::string&) const override {}

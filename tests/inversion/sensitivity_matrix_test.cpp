@@ -98,6 +98,9 @@ TYPED_TEST(SensitivityMatrix, ProductsAgreeWithPlainLoopsWhateverTheThreads) {
     for (std::size_t j = 0; j < g.cols(); ++j) sum += double(g(i, j)) * m[j];
     EXPECT_NEAR(gm[i], sum, 1e-12 * std::abs(sum) + 1e-12);
   }
+  const std::vector<double> twos(g.rows(), 2.0);
+  inversion::CompensatedVector column_squares(g.cols());
+  inversion::accumulate_column_squares(g, twos, column_squares, 2);
   for (std::size_t j = 0; j < g.cols(); ++j) {
     double sum = 0, squares = 0;
     for (std::size_t i = 0; i < g.rows(); ++i) {
@@ -105,10 +108,7 @@ TYPED_TEST(SensitivityMatrix, ProductsAgreeWithPlainLoopsWhateverTheThreads) {
       squares += std::pow(2.0 * double(g(i, j)), 2);
     }
     EXPECT_NEAR(gtr[j], sum, 1e-12 * std::abs(sum) + 1e-12);
-    const std::vector<double> twos(g.rows(), 2.0);
-    if (j == 0 || j + 1 == g.cols()) {
-      EXPECT_NEAR(inversion::weighted_column_squares(g, twos, 2)[j], squares, 1e-12 * squares);
-    }
+    EXPECT_NEAR(column_squares.hi[j] + column_squares.lo[j], squares, 1e-12 * squares);
   }
 }
 
