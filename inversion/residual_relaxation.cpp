@@ -6,6 +6,36 @@
 #include "inversion/relaxation.h"
 
 namespace orvanta::inversion {
+namespace {
+
+struct Dots {
+  double a = 0, b = 0;
+};
+
+// column . a and column . b, reading the column once.
+Dots dots(const double* column, const double* a, const double* b, std::size_t n) {
+  double ca = 0, cb = 0;
+#pragma omp simd reduction(+ : ca, cb)
+  for (std::size_t s = 0; s < n; ++s) {
+    ca += column[s] * a[s];
+    cb += column[s] * b[s];
+  }
+  return {ca, cb};
+}
+
+double dot(const double* column, const double* a, std::size_t n) {
+  double sum = 0;
+#pragma omp simd reduction(+ : sum)
+  for (std::size_t s = 0; s < n; ++s) sum += column[s] * a[s];
+  return sum;
+}
+
+void add_scaled(double* u, double factor, const double* column, std::size_t n) {
+#pragma omp simd
+  for (std::size_t s = 0; s < n; ++s) u[s] += factor * column[s];
+}
+
+}  // namespace
 
 ResidualRelaxation::ResidualRelaxation(const SensitivityColumns& g, std::span<const double> obs,
                                        double lambda, std::span<double> x)
@@ -17,21 +47,12 @@ ResidualRelaxation::ResidualRelaxation(const SensitivityColumns& g, std::span<co
       field_(g.stations(), 0.0),
       field_before_(g.stations()) {
   const std::size_t nd = g_.stations();
-  const double* data = obs.data();
-  double* u = field_.data();
   for (std::size_t c = 0; c < g_.cubes(); ++c) {
     const double* column = g_.column(c).data();
-    double gobs = 0, squares = 0;
-#pragma omp simd reduction(+ : gobs, squares)
-    for (std::size_t s = 0; s < nd; ++s) {
-      gobs += column[s] * data[s];
-      squares += column[s] * column[s];
-    }
-    b_[c] = gobs;
-    diagonal_[c] = squares + lambda_;
-    const double density = x_[c];
-#pragma omp simd
-    for (std::size_t s = 0; s < nd; ++s) u[s] += density * column[s];
+    const Dots d = dots(column, obs.data(), column, nd);
+    b_[c] = d.a;
+    diagonal_[c] = d.b + lambda_;
+    add_scaled(field_.data(), x_[c], column, nd);
   }
 }
 
@@ -45,21 +66,15 @@ double ResidualRelaxation::sweep(float omega) {
   double left = 0, left_before = 0;
   for (std::size_t c = 0; c < g_.cubes(); ++c) {
     const double* column = g_.column(c).data();
-    double gu = 0, gu_before = 0;
-#pragma omp simd reduction(+ : gu, gu_before)
-    for (std::size_t s = 0; s < nd; ++s) {
-      gu += column[s] * u[s];
-      gu_before += column[s] * u_before[s];
-    }
+    const Dots d = dots(column, u, u_before, nd);
     const double density = x_[c];
-    const double residual_before = gu_before + lambda_ * density - lambda_ * left_before - b_[c];
+    const double residual_before = d.b + lambda_ * density - lambda_ * left_before - b_[c];
     squares += residual_before * residual_before;
 
-    const double ax = gu + lambda_ * density - lambda_ * left;
+    const double ax = d.a + lambda_ * density - lambda_ * left;
     const double step = (b_[c] - ax) / diagonal_[c] * omega;
     x_[c] = density + step;
-#pragma omp simd
-    for (std::size_t s = 0; s < nd; ++s) u[s] += step * column[s];
+    add_scaled(u, step, column, nd);
     left = x_[c];
     left_before = density;
   }
@@ -71,10 +86,7 @@ double ResidualRelaxation::error() const {
   const double* u = field_.data();
   double squares = 0, left = 0;
   for (std::size_t c = 0; c < g_.cubes(); ++c) {
-    const double* column = g_.column(c).data();
-    double gu = 0;
-#pragma omp simd reduction(+ : gu)
-    for (std::size_t s = 0; s < nd; ++s) gu += column[s] * u[s];
+    const double gu = dot(g_.column(c).data(), u, nd);
     const double residual = gu + lambda_ * x_[c] - lambda_ * left - b_[c];
     squares += residual * residual;
     left = x_[c];

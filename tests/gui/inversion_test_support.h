@@ -36,6 +36,12 @@ inline double kernel(const TMatrix<double>& d, int s, const prism::CubeGrid& g, 
                              g.y_at(l + 1), g.x_at(m + 1), g.z_at(k + 1));
 }
 
+// Seven stations whose second sweep on a 4 x 3 x 2 grid has a larger error than the first.
+inline TMatrix<double> rising_error_survey() {
+  return stations(
+      {{17, 11, -7}, {7, 13, 17}, {15, 11, 19}, {1, 4, -16}, {9, 5, 3}, {9, 11, -2}, {1, 4, 18}});
+}
+
 // A block of 3 x 3 top-layer cubes of 300 kg/m^3 in the default grid, the rest empty.
 inline std::vector<double> block_model() {
   std::vector<double> truth(kDefaultGrid.cube_count(), 0.0);
