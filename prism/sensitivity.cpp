@@ -1,35 +1,14 @@
 #include "sensitivity.h"
 
-#include "vector_math.h"
-
 #include <omp.h>
 
 #include <vector>
 
+#include "cell_layers.h"
 #include "node_layers.h"
 
 namespace orvanta::prism {
 namespace {
-
-// One row of cells from the corner terms of the two lines of nodes below and above it (lo, hi)
-// at the present depth: the differences along x and then y, less those of the depth above
-// (xy, which receives the present ones), give the cells' signed eight-corner sums. The order of
-// the subtractions is that of differencing all nodes along x, then y, then depth.
-template <typename T>
-ORVANTA_VECTOR_CLONES void cell_row(const double* lo, const double* hi, std::size_t nx,
-                                    double scale, double* xy, T* out) {
-  for (std::size_t m = 0; m < nx; ++m) {
-    const double d = (hi[m + 1] - hi[m]) - (lo[m + 1] - lo[m]);
-    out[m] = static_cast<T>((d - xy[m]) * scale);
-    xy[m] = d;
-  }
-}
-
-// The same for the first depth of nodes, above which there are no cells.
-ORVANTA_VECTOR_CLONES void first_xy_differences(const double* lo, const double* hi, std::size_t nx,
-                                                double* xy) {
-  for (std::size_t m = 0; m < nx; ++m) xy[m] = (hi[m + 1] - hi[m]) - (lo[m + 1] - lo[m]);
-}
 
 // Per-thread space for one station's row.
 struct RowScratch {
@@ -43,19 +22,15 @@ struct RowScratch {
 template <typename T>
 void fill_station_row(NodeLayers& layers, const NodeAxes& axes, const Station& s, double scale,
                       T* row, RowScratch& scratch) {
-  const std::size_t nx = axes.x.size() - 1, ny = axes.y.size() - 1, nz = axes.z.size() - 1;
-  const std::size_t stride = layers.line_stride();
+  const CellLayerShape shape{layers.line_stride(), axes.x.size() - 1, axes.y.size() - 1};
+  const std::size_t cells_per_layer = shape.nx * shape.ny;
   layers.set_station(s);
-  for (std::size_t k = 0; k <= nz; ++k) {
+  layers.fill(0, scratch.layer.data());
+  first_xy_differences(scratch.layer.data(), shape, scratch.xy.data());
+  for (std::size_t k = 1; k < axes.z.size(); ++k) {
     layers.fill(k, scratch.layer.data());
-    for (std::size_t l = 0; l < ny; ++l) {
-      const double* lo = scratch.layer.data() + l * stride;
-      double* xy = scratch.xy.data() + l * nx;
-      if (k == 0)
-        first_xy_differences(lo, lo + stride, nx, xy);
-      else
-        cell_row(lo, lo + stride, nx, scale, xy, row + ((k - 1) * ny + l) * nx);
-    }
+    cell_layer(scratch.layer.data(), shape, scale, scratch.xy.data(),
+               row + (k - 1) * cells_per_layer);
   }
 }
 
