@@ -21,7 +21,7 @@ enum class Storage { dense_double, dense_float, wavelet };
 
 // The relative accuracy of compressed rows unless told otherwise: the largest that kept the
 // predicted data of inverted models within 0.5 % of their rms in our trials (see README).
-inline constexpr double kDefaultAccuracy = 0.02;
+inline constexpr double kDefaultAccuracy = 0.01;
 
 struct StorageChoice {
   Storage storage = Storage::dense_float;

@@ -41,6 +41,8 @@ std::string settings_problem(const InversionSettings& s, std::size_t cell_count)
     return "a fixed beta must be a finite number above 0";
   if (s.max_iterations < 1) return "the largest number of iterations must be 1 or more";
   if (s.threads < 0) return "the number of threads must be 0 (all cores) or more";
+  if (s.storage == Storage::wavelet && cell_count > (std::size_t(1) << 32))
+    return "compressed sensitivity rows hold at most 4294967296 cells";
   if (!(s.accuracy > 0 && s.accuracy < 1))
     return "the accuracy of compressed sensitivities must lie between 0 and 1 (exclusive)";
   return {};
