@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "corner_term_calls.h"
 #include "prism_kernel.h"
 
 namespace {
@@ -29,9 +32,13 @@ std::vector<Station> scattered_stations(const CubeGrid& g, int n, unsigned seed)
 }
 
 TEST(Sensitivity, EveryCubeMatchesTheSinglePrismKernel) {
+  // Lines of 6, 8, 3 and 5 nodes: two, none, three and one of them beyond the last whole vector
+  // of four.
   const CubeGrid grids[] = {
       {0, 0, 0, 8, 8, 8, 5, 10, 3},               // the batch program's grid
       {310.5, 4200.25, 0.5, 2, 3, 1.5, 7, 4, 5},  // far from the origin, unequal edges
+      {-3, 2, 0, 1.5, 0.5, 2, 2, 3, 2},
+      {0, 0, 1, 4, 4, 4, 4, 2, 1},
   };
   for (const CubeGrid& g : grids) {
     const auto stations = scattered_stations(g, 40, 7);
@@ -97,6 +104,80 @@ TEST(Sensitivity, UnevenFacesAndOwnStationDepthsMatchTheSinglePrismKernel) {
           // Single precision is the double value rounded once.
           EXPECT_EQ(rows_float[i * nc + c], static_cast<float>(rows[i * nc + c]));
         }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::uint64_t fingerprint(const std::vector<double>& values) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the bytes of every value
+  for (double v : values) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int byte = 0; byte < 8; ++byte) {
+      hash ^= (bits >> (8 * byte)) & 0xff;
+      hash *= 1099511628211ull;
+    }
+  }
+  return hash;
+}
+
+// The two programs' results are fixed to the last bit. Which nodes go through glibc's vector
+// log and atan and which through the scalar ones decides those bits, so the rows are pinned as
+// the builder has always produced them on processors with AVX2.
+TEST(Sensitivity, CubeGridRowsKeepTheBitsOfTheDesktopAndBatchPrograms) {
+  if (!orvanta::prism::four_lane_calls_available())
+    GTEST_SKIP() << "the pinned bits are those of glibc's 4-lane vector log and atan";
+  const CubeGrid desktop{0, 0, 0, 5, 5, 5, 10, 10, 2}, batch{0, 0, 0, 8, 8, 8, 5, 10, 3};
+  const double zs = -0.0002, batch_depth = -static_cast<double>(0.0004f);
+  const std::vector<Station> on_desktop{
+      {12.3, 31.7, zs}, {50, 25, zs}, {-7.5, 61.2, zs}, {25, 25, 0}};
+  const std::vector<Station> in_batch{
+      {4.5, 30.1, batch_depth}, {40, 80, batch_depth}, {17, 3, batch_depth}};
+  std::vector<double> desktop_rows(on_desktop.size() * desktop.cube_count());
+  std::vector<double> batch_rows(in_batch.size() * batch.cube_count());
+  fill_sensitivity(desktop, on_desktop, kScaleDesktop, desktop_rows, desktop.cube_count());
+  fill_sensitivity(batch, in_batch, orvanta::prism::kScaleBatch, batch_rows, batch.cube_count());
+  EXPECT_EQ(fingerprint(desktop_rows), 0x92806f959f88353aull);
+  EXPECT_EQ(fingerprint(batch_rows), 0xeea27f1cf54e78ccull);
+}
+
+// Given faces fill the last vector of each line by repeating its last node; float rows go to
+// memory four values at a time where aligned and one at a time around them.
+TEST(Sensitivity, GivenFacesOfEveryLineLengthMatchTheSinglePrismKernel) {
+  const std::vector<double> y{-1, 0.5, 2}, z{0.2, 0.7};
+  const std::vector<Station> stations{{0.3, 0.4, -0.1}, {-2, 3, 0.2}, {1.75, 0.5, -0.3}};
+  for (std::size_t nx = 1; nx <= 8; ++nx) {
+    SCOPED_TRACE(nx);
+    std::vector<double> x{-0.5};
+    for (std::size_t m = 1; m <= nx; ++m) x.push_back(x.back() + 0.25 * double(m % 3 + 1));
+    const NodeAxes axes{x, y, z};
+    const std::size_t nc = axes.cell_count(), stride = nc + 1;
+    std::vector<double> rows(stations.size() * nc);
+    std::vector<float> rows_float(stations.size() * stride + 1, -1.0f);
+    fill_sensitivity(axes, stations, kScaleDesktop, std::span<double>(rows), nc);
+    // One float past an aligned start, and a stride that moves every row once more.
+    fill_sensitivity(axes, stations, kScaleDesktop, std::span<float>(rows_float).subspan(1),
+                     stride);
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+      const Station& s = stations[i];
+      const double* row = &rows[i * nc];
+      double largest = 0;
+      for (std::size_t c = 0; c < nc; ++c) largest = std::max(largest, std::abs(row[c]));
+      // One layer of cells in depth, rows of cells along y.
+      for (std::size_t l = 0; l + 1 < y.size(); ++l)
+        for (std::size_t m = 0; m < nx; ++m) {
+          const std::size_t c = l * nx + m;
+          const double expected =
+              paralelepipedo_grav(s.x, s.y, s.z, x[m], y[l], z[0], x[m + 1], y[l + 1], z[1]);
+          EXPECT_NEAR(row[c], expected, 1e-11 * largest) << "station " << i << " cell " << c;
+          EXPECT_EQ(rows_float[1 + i * stride + c], static_cast<float>(row[c]));
+        }
+      EXPECT_EQ(rows_float[1 + i * stride + nc], -1.0f);  // the gap between rows
+    }
+    EXPECT_EQ(rows_float[0], -1.0f);
   }
 }
 
