@@ -104,17 +104,17 @@ void fill_sensitivity_columns(const TMatrix<double>& d, const prism::CubeGrid& g
   const std::vector<prism::Station> stations = stations_of(d, g.stations(), zs);
   g.fill([&](std::size_t first, std::size_t count, std::span<double> rows) {
     prism::fill_sensitivity(grid, std::span(stations).subspan(first, count), prism::kScaleDesktop,
-                            rows, g.cubes());
+                            rows, g.cubes(), 1);
   });
 }
 
 std::uint64_t inversion_memory_need(std::uint64_t nd, std::uint64_t nc) {
-  const std::uint64_t block = SensitivityColumns::block_stations(nd, nc);
-  // G, its fill block, four cube vectors (model, its copy, right-hand side, diagonal), four
+  // G, its fill blocks, four cube vectors (model, its copy, right-hand side, diagonal), four
   // station vectors (data, field, field at the sweep's start, forward field), the station list,
   // and what the program makes of the model.
-  return sizeof(double) * (nd * nc + block * nc + 4 * nc + 4 * nd) + sizeof(prism::Station) * nd +
-         kModelBytesPerCube * nc;
+  return sizeof(double) * (nd * nc + 4 * nc + 4 * nd) +
+         SensitivityColumns::fill_bytes(std::size_t(nd), std::size_t(nc)) +
+         sizeof(prism::Station) * nd + kModelBytesPerCube * nc;
 }
 
 std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& r,

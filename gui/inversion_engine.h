@@ -37,7 +37,7 @@ struct InversionRequest {
   double zs = 0;               // station depth, km
 };
 
-// Bytes that a run of nd stations and nc cubes needs: G by columns, the block of rows it is
+// Bytes that a run of nd stations and nc cubes needs: G by columns, the blocks of rows it is
 // filled from and the vectors, then the model records, the model file and the model view.
 std::uint64_t inversion_memory_need(std::uint64_t nd, std::uint64_t nc);
 

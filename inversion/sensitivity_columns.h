@@ -12,7 +12,8 @@
 namespace orvanta::inversion {
 
 // Writes the rows of stations first .. first + count - 1 of G into rows, one after another,
-// each as long as there are cubes.
+// each as long as there are cubes, on the calling thread alone. Called from several threads at
+// once, each with a block of stations and rows of its own.
 using StationRowFiller =
     std::function<void(std::size_t first, std::size_t count, std::span<double> rows)>;
 
@@ -26,8 +27,8 @@ class SensitivityColumns {
   // G_:c, the attraction of cube c at every station.
   std::span<const double> column(std::size_t c) const { return {columns_.row(c), stations()}; }
 
-  // Asks the filler for blocks of station rows and files each block by columns, so that no
-  // second copy of G is ever held: only one block of block_stations rows.
+  // Asks the filler for blocks of station rows, one block per thread at a time, and files each
+  // block by columns: no second copy of G is ever held, only a block of rows per thread.
   void fill(const StationRowFiller& fill_rows);
 
   // out = G x, one value per station.
@@ -35,9 +36,8 @@ class SensitivityColumns {
   // out = G^T u, one value per cube.
   void multiply_transposed(std::span<const double> u, std::span<double> out) const;
 
-  // Stations per block of fill: rows of about 16 MiB, and at least a few stations for the
-  // builder's threads to share.
-  static std::size_t block_stations(std::size_t stations, std::size_t cubes);
+  // Bytes of the blocks of rows that fill holds at once.
+  static std::size_t fill_bytes(std::size_t stations, std::size_t cubes);
 
  private:
   DenseMatrix<double> columns_;  // row c holds G_:c

@@ -307,14 +307,15 @@ TEST(InversionEngine, RefusedRequestsTouchNothing) {
 }
 
 // What a run needs grows with stations x cubes, with no cubes x cubes matrix: 10,000 x 10,000
-// takes G's 800 MB (and the matrix path's G^T G 800 MB more); the model's later life adds a few
-// kB a cube, which dominates only with a handful of stations.
+// takes G's 800 MB (the matrix path's G^T G took 800 MB more), the blocks G is filled from
+// (some 32 MB) and the model's later life, a few kB a cube, which dominates only with a handful
+// of stations.
 TEST(InversionEngine, MemoryNeedIsTheColumnStoreWithoutACubeSquareMatrix) {
   const struct {
     std::uint64_t nd, nc;
     double low_mb, high_mb;
   } cases[] = {
-      {10000, 10000, 800, 850},
+      {10000, 10000, 800, 870},
       {3, 5000000, 10000, 12000},
   };
   for (const auto& c : cases) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <random>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,26 +20,36 @@ double entry(std::size_t s, std::size_t c) { return double(s) * 1e6 + double(c);
 
 TEST(SensitivityColumns, BlocksOfRowsLandInTheirColumns) {
   const struct {
-    std::size_t stations, cubes;
+    std::size_t stations, cubes, fewest_blocks;
   } cases[] = {
-      {1, 1},
-      {5, 130},      // one block, cubes beyond one tile of the transposition
-      {21, 300000},  // blocks of the fewest stations, the last one short
-      {1000, 1500},  // blocks sized by their bytes, the last one short
+      {1, 1, 1},
+      {5, 130, 1},      // fewer stations than a block holds, cubes beyond one tile
+      {21, 300000, 3},  // blocks of the fewest stations, the last one short
+      {3000, 1500, 3},  // blocks sized by their bytes or by the threads, the last one short
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.stations) + " x " + std::to_string(c.cubes));
     SensitivityColumns g(c.stations, c.cubes);
-    std::vector<std::size_t> firsts;
+    std::mutex asked;
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
     g.fill([&](std::size_t first, std::size_t count, std::span<double> rows) {
-      ASSERT_EQ(rows.size(), count * c.cubes);
-      firsts.push_back(first);
+      {
+        const std::lock_guard lock(asked);
+        blocks.emplace_back(first, count);
+      }
+      EXPECT_EQ(rows.size(), count * c.cubes);
       for (std::size_t i = 0; i < count; ++i)
         for (std::size_t k = 0; k < c.cubes; ++k) rows[i * c.cubes + k] = entry(first + i, k);
     });
-    const std::size_t block = SensitivityColumns::block_stations(c.stations, c.cubes);
-    EXPECT_EQ(firsts.size(), (c.stations + block - 1) / block);
-    for (std::size_t b = 0; b < firsts.size(); ++b) EXPECT_EQ(firsts[b], b * block);
+    // Every station in exactly one block.
+    std::sort(blocks.begin(), blocks.end());
+    std::size_t next = 0;
+    for (const auto& [first, count] : blocks) {
+      EXPECT_EQ(first, next);
+      next = first + count;
+    }
+    EXPECT_EQ(next, c.stations);
+    EXPECT_GE(blocks.size(), c.fewest_blocks);
     for (std::size_t k = 0; k < c.cubes; ++k) {
       const auto column = g.column(k);
       for (std::size_t s = 0; s < c.stations; ++s)
