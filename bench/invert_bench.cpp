@@ -45,24 +45,13 @@ double relative_rms(std::span<const double> a, std::span<const double> b) {
   return std::sqrt(difference / reference);
 }
 
-void InvertToTarget(benchmark::State& state, const TwoBlocksLayout& layout) {
+// A run to the target misfit; `storage` as orvanta_invert would choose it for the case.
+void InvertToTarget(benchmark::State& state, const TwoBlocksLayout& layout,
+                    inversion::Storage storage) {
   const auto t = two_blocks(layout);
   inversion::InversionSettings s;
   s.threads = 2;
-  inversion::InversionResult result;
-  for (auto _ : state) result = inversion::invert(t.survey, t.truth.mesh, s, {}, {});
-  state.counters["chi2_per_datum"] = result.history.back().chi2;
-  state.counters["iterations"] = result.outcome.iterations;
-  state.counters["sensitivity_s"] = result.sensitivity_seconds;
-  state.counters["iterations_s"] = result.iteration_seconds;
-  state.SetLabel(std::string(inversion::describe(result.outcome.rule)));
-}
-
-void InvertCompressed(benchmark::State& state, const TwoBlocksLayout& layout) {
-  const auto t = two_blocks(layout);
-  inversion::InversionSettings s;
-  s.threads = 2;
-  s.storage = inversion::Storage::wavelet;
+  s.storage = storage;
   inversion::InversionResult result;
   for (auto _ : state) result = inversion::invert(t.survey, t.truth.mesh, s, {}, {});
   state.counters["chi2_per_datum"] = result.history.back().chi2;
@@ -70,12 +59,14 @@ void InvertCompressed(benchmark::State& state, const TwoBlocksLayout& layout) {
   state.counters["sensitivity_s"] = result.sensitivity_seconds;
   state.counters["iterations_s"] = result.iteration_seconds;
   state.counters["s_per_iteration"] = result.iteration_seconds / result.outcome.iterations;
-  state.counters["compression_ratio"] = result.storage.ratio();
   state.counters["stored_GB"] = double(result.storage.bytes) / 1e9;
-  state.counters["product_error"] = result.storage.product_error;
   state.counters["build_pairs_per_s"] = double(t.survey.stations.size()) *
                                         double(t.truth.mesh.cell_count()) /
                                         result.sensitivity_seconds;
+  if (storage == inversion::Storage::wavelet) {
+    state.counters["compression_ratio"] = result.storage.ratio();
+    state.counters["product_error"] = result.storage.product_error;
+  }
   state.SetLabel(std::string(inversion::describe(result.outcome.rule)));
 }
 
@@ -145,7 +136,7 @@ void ConjugateGradientIteration(benchmark::State& state, const TwoBlocksLayout& 
                           static_cast<std::int64_t>(g.rows() * g.cols() * sizeof(float)));
 }
 
-BENCHMARK_CAPTURE(InvertToTarget, medium_500x4000, kMedium)
+BENCHMARK_CAPTURE(InvertToTarget, medium_500x4000, kMedium, inversion::Storage::dense_float)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(CompressedAgainstDense, medium_500x4000, kMedium)
@@ -165,12 +156,12 @@ BENCHMARK_CAPTURE(SensitivityBuild, large_5000x100000, kLarge)
 BENCHMARK_CAPTURE(ConjugateGradientIteration, large_5000x100000, kLarge)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(InvertToTarget, large_5000x100000, kLarge)
+BENCHMARK_CAPTURE(InvertToTarget, large_5000x100000, kLarge, inversion::Storage::dense_float)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
 
-BENCHMARK_CAPTURE(InvertCompressed, scale_10000x1000000, kScale)
+BENCHMARK_CAPTURE(InvertToTarget, scale_10000x1000000, kScale, inversion::Storage::wavelet)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
