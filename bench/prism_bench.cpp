@@ -163,28 +163,18 @@ void VectorCallFloor(benchmark::State& state) {
 
 #endif
 
+// On one thread and on every core, each measured for two seconds.
+void one_thread_and_all(benchmark::internal::Benchmark* b) {
+  b->Arg(1)->Arg(omp_get_num_procs())->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+}
+
 }  // namespace
 
 BENCHMARK(PerPrismLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(GridBuilder)
-    ->Arg(1)
-    ->Arg(omp_get_num_procs())
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->UseRealTime();
-BENCHMARK(FacesBuilder)
-    ->Arg(1)
-    ->Arg(omp_get_num_procs())
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->UseRealTime();
+BENCHMARK(GridBuilder)->Apply(one_thread_and_all);
+BENCHMARK(FacesBuilder)->Apply(one_thread_and_all);
 #if ORVANTA_VECTOR_MATH
-BENCHMARK(VectorCallFloor)
-    ->Arg(1)
-    ->Arg(omp_get_num_procs())
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->UseRealTime();
+BENCHMARK(VectorCallFloor)->Apply(one_thread_and_all);
 #endif
 
 BENCHMARK_MAIN();
