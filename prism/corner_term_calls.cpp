@@ -19,8 +19,8 @@ bool four_lane_calls_available() { return __builtin_cpu_supports("avx2"); }
 
 // Four lanes of corner_term, operation for operation, so that every lane keeps the bits of the
 // compiler's vector loop over corner_term. Where corner_term computes two alternatives and
-// keeps one, and the choice is the same in all four lanes, the other one is left out: the
-// divider is the busiest unit here, and it also serves the square root and the arctangent.
+// keeps one, and the choice is the same in all four lanes, the other one, often a division, is
+// left out.
 namespace {
 
 // The arguments of the three vector calls for four nodes.
