@@ -35,6 +35,50 @@ void add_scaled(double* u, double factor, const double* column, std::size_t n) {
   for (std::size_t s = 0; s < n; ++s) u[s] += factor * column[s];
 }
 
+// Four neighbouring columns p, q, r, t of G: their products with u and with u_before, and
+// their products with one another. Read together, the columns pass through the cache once for
+// all of them, and so do u and u_before.
+struct FourColumns {
+  const double *p, *q, *r, *t;
+};
+
+struct FourProducts {
+  double pu = 0, qu = 0, ru = 0, tu = 0;  // with u
+  double pb = 0, qb = 0, rb = 0, tb = 0;  // with u_before
+  double qp = 0, rp = 0, rq = 0, tp = 0, tq = 0, tr = 0;
+};
+
+FourProducts products(const FourColumns& c, const double* u, const double* u_before,
+                      std::size_t n) {
+  double pu = 0, qu = 0, ru = 0, tu = 0, pb = 0, qb = 0, rb = 0, tb = 0;
+  double qp = 0, rp = 0, rq = 0, tp = 0, tq = 0, tr = 0;
+#pragma omp simd reduction(+ : pu, qu, ru, tu, pb, qb, rb, tb, qp, rp, rq, tp, tq, tr)
+  for (std::size_t s = 0; s < n; ++s) {
+    const double p = c.p[s], q = c.q[s], r = c.r[s], t = c.t[s];
+    pu += p * u[s];
+    qu += q * u[s];
+    ru += r * u[s];
+    tu += t * u[s];
+    pb += p * u_before[s];
+    qb += q * u_before[s];
+    rb += r * u_before[s];
+    tb += t * u_before[s];
+    qp += q * p;
+    rp += r * p;
+    rq += r * q;
+    tp += t * p;
+    tq += t * q;
+    tr += t * r;
+  }
+  return {pu, qu, ru, tu, pb, qb, rb, tb, qp, rp, rq, tp, tq, tr};
+}
+
+void add_scaled(double* u, const double (&factors)[4], const FourColumns& c, std::size_t n) {
+#pragma omp simd
+  for (std::size_t s = 0; s < n; ++s)
+    u[s] += factors[0] * c.p[s] + factors[1] * c.q[s] + factors[2] * c.r[s] + factors[3] * c.t[s];
+}
+
 }  // namespace
 
 ResidualRelaxation::ResidualRelaxation(const SensitivityColumns& g, std::span<const double> obs,
@@ -56,29 +100,47 @@ ResidualRelaxation::ResidualRelaxation(const SensitivityColumns& g, std::span<co
   }
 }
 
+double ResidualRelaxation::update(std::size_t c, double gu, double gu_before, float omega,
+                                  SweepState& state) {
+  const double density = x_[c];
+  const double residual_before =
+      gu_before + lambda_ * density - lambda_ * state.left_before - b_[c];
+  state.squares += residual_before * residual_before;
+  const double ax = gu + lambda_ * density - lambda_ * state.left;
+  const double step = (b_[c] - ax) / diagonal_[c] * omega;
+  x_[c] = density + step;
+  state.left = x_[c];
+  state.left_before = density;
+  return step;
+}
+
+// Cubes go four at a time: G_:c . u for the second to the fourth adds the earlier cubes' steps
+// through the columns' products with one another, which spares re-reading u after each step.
 double ResidualRelaxation::sweep(float omega) {
-  const std::size_t nd = g_.stations();
+  const std::size_t nd = g_.stations(), nc = g_.cubes();
   std::copy(field_.begin(), field_.end(), field_before_.begin());
   double* u = field_.data();
   const double* u_before = field_before_.data();
-  double squares = 0;
-  // The density of the cube before, updated and as the sweep found it; the first cube has none.
-  double left = 0, left_before = 0;
-  for (std::size_t c = 0; c < g_.cubes(); ++c) {
+  SweepState state;
+  std::size_t c = 0;
+  for (; c + 4 <= nc; c += 4) {
+    const FourColumns four{g_.column(c).data(), g_.column(c + 1).data(), g_.column(c + 2).data(),
+                           g_.column(c + 3).data()};
+    const FourProducts m = products(four, u, u_before, nd);
+    double steps[4];
+    steps[0] = update(c, m.pu, m.pb, omega, state);
+    steps[1] = update(c + 1, m.qu + steps[0] * m.qp, m.qb, omega, state);
+    steps[2] = update(c + 2, m.ru + steps[0] * m.rp + steps[1] * m.rq, m.rb, omega, state);
+    steps[3] = update(c + 3, m.tu + steps[0] * m.tp + steps[1] * m.tq + steps[2] * m.tr, m.tb,
+                      omega, state);
+    add_scaled(u, steps, four, nd);
+  }
+  for (; c < nc; ++c) {
     const double* column = g_.column(c).data();
     const Dots d = dots(column, u, u_before, nd);
-    const double density = x_[c];
-    const double residual_before = d.b + lambda_ * density - lambda_ * left_before - b_[c];
-    squares += residual_before * residual_before;
-
-    const double ax = d.a + lambda_ * density - lambda_ * left;
-    const double step = (b_[c] - ax) / diagonal_[c] * omega;
-    x_[c] = density + step;
-    add_scaled(u, step, column, nd);
-    left = x_[c];
-    left_before = density;
+    add_scaled(u, update(c, d.a, d.b, omega, state), column, nd);
   }
-  return std::sqrt(squares) / double(g_.cubes());
+  return std::sqrt(state.squares) / double(nc);
 }
 
 double ResidualRelaxation::error() const {

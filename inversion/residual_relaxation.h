@@ -37,6 +37,15 @@ class ResidualRelaxation {
   double error() const;
 
  private:
+  // Between two cubes of a sweep: the cube before's density after and before its update, and
+  // the squared residuals of the model before the sweep so far.
+  struct SweepState {
+    double left = 0, left_before = 0, squares = 0;
+  };
+
+  // Updates cube c from G_:c . u and G_:c . u_before; returns the step.
+  double update(std::size_t c, double gu, double gu_before, float omega, SweepState& state);
+
   const SensitivityColumns& g_;
   double lambda_;
   std::span<double> x_;
