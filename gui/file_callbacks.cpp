@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "column_range.h"
 #include "orvanta_relax.h"
@@ -25,12 +26,9 @@ void log_station_summary() {
   log_scroll();
 }
 
-}  // namespace
-
 // A file that cannot be used is reported in red and changes nothing: the stations loaded
 // before stay loaded and drawable.
-void load_station_file(const std::string& path) {
-  const orvanta::gui::XyzFile file = orvanta::gui::read_xyz_file(path);
+void publish_station_file(const std::string& path, orvanta::gui::XyzFile& file) {
   if (!file.opened) {
     log_error(format_text(" No se pudo abrir el archivo %s", path.c_str()));
     return;
@@ -48,7 +46,7 @@ void load_station_file(const std::string& path) {
     return;
   }
   file_ = path;
-  d = file.rows;
+  d = std::move(file.rows);
   ct3->set_input_data(d);
   ct3->last_interp = 3;
   numero = static_cast<int>(d.n_rows);
@@ -58,7 +56,17 @@ void load_station_file(const std::string& path) {
   e = d;
 }
 
+}  // namespace
+
+void load_station_file(const std::string& path) {
+  run_in_background("Carregando", [path](orvanta::gui::WorkControl&) {
+    auto file = std::make_shared<orvanta::gui::XyzFile>(orvanta::gui::read_xyz_file(path));
+    return [path, file] { publish_station_file(path, *file); };
+  });
+}
+
 void openCallback(Fl_Widget*, void*) {
+  if (refuse_while_working("Abrir")) return;
   auto chooser = std::make_unique<Fl_File_Chooser>(directory_.c_str(), "*.xyz",
                                                    Fl_File_Chooser::MULTI, "Select file");
   chooser->directory(directory_.c_str());

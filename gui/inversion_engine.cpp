@@ -1,6 +1,7 @@
 #include "gui/inversion_engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -30,12 +31,6 @@ constexpr double kRegularisation = 0.012f;
 // Below four sweeps the relaxation factor takes the square root of a negative number.
 constexpr int kFewestSweeps = 4;
 
-// What the program makes of each cube after a run: its record, its lines of the model file, the
-// model view's corner matrix and the view's copies and triangulation of the corners. Measured
-// as the program's peak resident memory over runs of 20,000 to 200,000 cubes: 2.1 kB a cube
-// besides the run's own storage; rounded up.
-constexpr std::uint64_t kModelBytesPerCube = 2304;
-
 double megabytes(std::uint64_t bytes) { return double(bytes) / double(1u << 20); }
 
 std::string memory_refusal(std::uint64_t nd, std::uint64_t nc, std::uint64_t available) {
@@ -58,19 +53,22 @@ struct Workspace {
 
 // Prints every sweep's error and keeps the last two, which the closing lines need.
 struct SweepLog {
+  const inversion::Observer& observer;
   double previous = 0, last = 0;
 
   bool operator()(const inversion::IterationReport& report) {
     previous = last;
     last = report.error;
     std::fprintf(stderr, "error en vuelta =%i %f\n", report.iteration, report.error);
-    return true;
+    return !observer || observer(report);
   }
 };
 
-// Sweeps until niter or until the error stops falling; the model keeps the last sweep's update.
-float relax(Workspace& w, int niter) {
-  SweepLog log;
+// Sweeps until niter, until the error stops falling or until the observer says stop; the model
+// keeps the last sweep's update.
+inversion::SolveOutcome relax(Workspace& w, int niter, const inversion::Observer& observer,
+                              float& error) {
+  SweepLog log{observer};
   const inversion::SolveOutcome outcome =
       inversion::relax_through_residual(w.g, w.obs, kRegularisation, w.x, niter, std::ref(log));
   if (outcome.rule == inversion::StopRule::iteration_limit)
@@ -79,7 +77,8 @@ float relax(Workspace& w, int niter) {
   if (outcome.rule == inversion::StopRule::error_rose && log.last > log.previous)
     std::fprintf(stderr, "cerró vueltas por divergencia del error =%i %f\n", outcome.iterations,
                  log.last);
-  return static_cast<float>(log.last);
+  error = static_cast<float>(log.last);
+  return outcome;
 }
 
 // The first `count` stations of d at depth zs, x as the kernel's first axis: the corrected
@@ -100,11 +99,13 @@ void fill_sensitivity_matrix(const TMatrix<double>& d, const prism::CubeGrid& gr
 }
 
 void fill_sensitivity_columns(const TMatrix<double>& d, const prism::CubeGrid& grid, double zs,
-                              SensitivityColumns& g) {
+                              SensitivityColumns& g, const inversion::BuildProgress& progress) {
   const std::vector<prism::Station> stations = stations_of(d, g.stations(), zs);
+  std::atomic<std::size_t> done{0};
   g.fill([&](std::size_t first, std::size_t count, std::span<double> rows) {
     prism::fill_sensitivity(grid, std::span(stations).subspan(first, count), prism::kScaleDesktop,
                             rows, g.cubes(), 1);
+    if (progress) progress(done.fetch_add(count) + count, g.stations());
   });
 }
 
@@ -140,7 +141,8 @@ std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& 
 
 InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& r,
                           std::vector<CubeCorners>& Mod, int& nc, TMatrix<double>& Ggm,
-                          std::uint64_t memory_available) {
+                          std::uint64_t memory_available, const inversion::Observer& observer,
+                          const inversion::BuildProgress& progress) {
   if (auto refusal = inversion_refusal(d, r, kModelCapacity, memory_available); !refusal.empty())
     return {std::move(refusal)};
   const prism::CubeGrid grid{0,    0,    0,   double(r.size), double(r.size), double(r.size),
@@ -162,14 +164,16 @@ InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& r,
   std::fprintf(stderr, "numero de datos igual a = %i\n", r.nd);
 
   float err = 0;
+  inversion::SolveOutcome outcome;
   try {
-    fill_sensitivity_columns(d, grid, r.zs, w.g);
+    fill_sensitivity_columns(d, grid, r.zs, w.g, progress);
     for (std::size_t s = 0; s < nd; ++s) w.obs[s] = d[int(s)][2];
     std::fill(w.x.begin(), w.x.end(), inversion::start_density(w.obs));
-    err = relax(w, r.niter);
+    outcome = relax(w, r.niter, observer, err);
   } catch (const std::bad_alloc&) {
     return {memory_refusal(nd, cubes, available_memory())};
   }
+  if (outcome.rule == inversion::StopRule::cancelled) return {{}, err, true};
 
   w.g.multiply(w.x, w.field);
   const auto finite = [](const std::vector<double>& v) {

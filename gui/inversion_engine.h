@@ -15,7 +15,9 @@
 #include "contour/tmatrix.h"
 #include "gui/cube_model.h"
 #include "inversion/dense_matrix.h"
+#include "inversion/iteration.h"
 #include "inversion/sensitivity_columns.h"
+#include "inversion/sensitivity_matrix.h"
 #include "prism/cube_grid.h"
 
 namespace orvanta::gui {
@@ -25,9 +27,11 @@ namespace orvanta::gui {
 void fill_sensitivity_matrix(const TMatrix<double>& d, const prism::CubeGrid& grid, double zs,
                              inversion::DenseMatrix<double>& g);
 
-// The same G stored by columns, for the first g.stations() rows of d.
+// The same G stored by columns, for the first g.stations() rows of d; `progress` hears the
+// stations done after each block of them, from whichever thread filled the block.
 void fill_sensitivity_columns(const TMatrix<double>& d, const prism::CubeGrid& grid, double zs,
-                              inversion::SensitivityColumns& g);
+                              inversion::SensitivityColumns& g,
+                              const inversion::BuildProgress& progress = {});
 
 struct InversionRequest {
   int nd = 0;                  // stations: the first nd rows of the observations
@@ -54,17 +58,21 @@ std::string inversion_refusal(const TMatrix<double>& d, const InversionRequest& 
 struct InversionOutcome {
   std::string refusal;  // as inversion_refusal; when set, nothing was computed or written
   float error = 0;      // error of the last sweep: normal-equation residual divided by nc
+  bool cancelled = false;  // the observer stopped the sweeps; nothing was written
 };
 
 // invierte: the relaxation of inversion/residual_relaxation.h on the request's grid, of at most
 // kModelCapacity cubes. Its cube model becomes the records Mod[0..nc-1], Mod growing to hold
 // them (later records are left as they are); stores the cube count in nc and the model's field
 // at the stations in Ggm (nd x 1). Writes " elementos=" on standard output and its progress
-// lines on standard error. A refused request touches none of the outputs and writes nothing; a
+// lines on standard error; `progress` hears the building of G and `observer` sees every sweep, and returning false ends the run
+// without touching the outputs. A refused request touches none of the outputs and writes nothing; a
 // result that is not finite, or memory that runs out after all, is refused after the first
 // lines and touches none of the outputs either.
 InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& request,
                           std::vector<CubeCorners>& Mod, int& nc, TMatrix<double>& Ggm,
-                          std::uint64_t memory_available = available_memory());
+                          std::uint64_t memory_available = available_memory(),
+                          const inversion::Observer& observer = {},
+                          const inversion::BuildProgress& progress = {});
 
 }  // namespace orvanta::gui

@@ -1,7 +1,9 @@
 // "&Modelo/&Inversão", "&Modelo/&Desenho" and the model view's zoom and pan.
 #include <FL/Fl_Valuator.H>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -45,9 +47,55 @@ void log_model_file_and_range() {
   log_scroll();
 }
 
+// The relaxation's result, made in the worker and handed to the window when the run completes.
+struct RelaxationRun {
+  orvanta::gui::InversionOutcome outcome;
+  std::vector<orvanta::gui::CubeCorners> records;
+  int cubes = 0;
+  TMatrix<double> field;
+};
+
+// Later records of a larger earlier model stay, as they did when the run wrote into Mod.
+void keep_records(std::vector<orvanta::gui::CubeCorners>& records) {
+  if (records.size() >= Mod.size()) {
+    Mod = std::move(records);
+    return;
+  }
+  std::copy(records.begin(), records.end(), Mod.begin());
+}
+
+void publish_relaxation(RelaxationRun& run) {
+  if (!run.outcome.refusal.empty()) {
+    log_error(" " + run.outcome.refusal);
+    return;
+  }
+  log_line(format_text("%s valor de error es: %f\n", kInfo, double(run.outcome.error)));
+  log_line(format_text("%s  elementos en grilla: %i\n", kInfo, run.cubes));
+  log_scroll();
+  publish_model(run.records, run.cubes, std::move(run.field));
+}
+
 }  // namespace
 
+void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
+                   TMatrix<double> field) {
+  keep_records(records);
+  mo = cubes;
+  Ggm = std::move(field);
+  show_fitted_field();
+  log_model_file_and_range();
+  show_model(std::nullopt);
+}
+
+void show_fitted_field() {
+  for (int r = 0; r < numero; ++r) e[r][2] = Ggm[r][0];
+  ct4->set_input_data(e);
+  ct4->last_interp = 3;
+  _btt_grp->activate();
+}
+
 void inversion_callback(Fl_Widget*, void*) {
+  if (refuse_while_working("Inversão")) return;
   abci = truncated(dx), orde = truncated(dy), prof = truncated(dz);
   dist = truncated(ps), iter = truncated(ro);
   alts = -alt->value();
@@ -56,22 +104,14 @@ void inversion_callback(Fl_Widget*, void*) {
     return;
   }
   const orvanta::gui::InversionRequest request{numero, abci, orde, prof, dist, iter, alts};
-  const auto outcome = orvanta::gui::invierte(d, request, Mod, mo, Ggm);
-  if (!outcome.refusal.empty()) {
-    log_error(" " + outcome.refusal);
-    return;
-  }
-  log_line(format_text("%s valor de error es: %f\n", kInfo, double(outcome.error)));
-  log_line(format_text("%s  elementos en grilla: %i\n", kInfo, mo));
-  log_scroll();
-
-  for (int r = 0; r < numero; ++r) e[r][2] = Ggm[r][0];
-  ct4->set_input_data(e);
-  ct4->last_interp = 3;
-  _btt_grp->activate();
-
-  log_model_file_and_range();
-  show_model(std::nullopt);
+  run_in_background("Sensibilidade", [stations = d, request](orvanta::gui::WorkControl& work) {
+    auto run = std::make_shared<RelaxationRun>();
+    run->outcome = orvanta::gui::invierte(stations, request, run->records, run->cubes,
+                                          run->field, orvanta::gui::available_memory(),
+                                          report_iterations(work, request.niter),
+                                          report_building(work));
+    return [run] { publish_relaxation(*run); };
+  });
 }
 
 void modCallback(Fl_Widget*, void*) {

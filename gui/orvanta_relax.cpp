@@ -21,6 +21,7 @@ Fl_Spinner *ps = nullptr, *dx = nullptr, *dy = nullptr, *dz = nullptr, *ro = nul
            *exa = nullptr;
 Fl_Dial* zoo = nullptr;
 Fl_Help_Dialog *manual = nullptr, *escribas = nullptr;
+ConvergencePlot* convergence = nullptr;
 
 TMatrix<double> d;
 TMatrix<double> e;
@@ -57,6 +58,7 @@ void add_menu(Fl_Menu_Bar* bar) {
   bar->add("&Modelo/&Inversão", "^i", inversion_callback, nullptr, 0);
   bar->add("&Modelo/&Desenho", "^d", modCallback, nullptr, 0);
   bar->add("&Modelo/&Imprime", "^r", printCallback, nullptr, 0);
+  bar->add("&Modelo/Inversão regularizada...", 0, regularised_callback, nullptr, 0);
 }
 
 fl_gl_isomesh* plot(int x, int y, int w, int h, const char* label) {
@@ -181,6 +183,9 @@ void create_widgets() {
 
   browser1 = new Fl_Browser(210, 405, 400, 92);
   browser1->color(84);
+
+  create_work_panel();
+  convergence = new ConvergencePlot(700, 437, 96, 60);
 }
 
 }  // namespace

@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "convergence_plot.h"
 #include "fl_gl_isomesh.h"
+#include "gui/background_work.h"
 #include "gui/cube_model.h"
+#include "inversion/iteration.h"
+#include "inversion/sensitivity_matrix.h"
 #include "tmatrix.h"
 
 class Fl_Double_Window;
@@ -29,6 +33,7 @@ extern Fl_Value_Input *gx, *gy, *lv, *alt;
 extern Fl_Spinner *ps, *dx, *dy, *dz, *ro, *exa;
 extern Fl_Dial* zoo;
 extern Fl_Help_Dialog *manual, *escribas;
+extern ConvergencePlot* convergence;  // chi^2/N and phi_m of the last regularised inversion
 
 extern TMatrix<double> d;    // the loaded stations: x, y, value per row
 extern TMatrix<double> e;    // copy of d; the inversion puts the computed field in column 2
@@ -58,6 +63,7 @@ void manualCallback(Fl_Widget*, void*);
 void inversion_callback(Fl_Widget*, void*);
 void modCallback(Fl_Widget*, void*);
 void printCallback(Fl_Widget*, void*);
+void regularised_callback(Fl_Widget*, void*);
 
 void cb_gx(Fl_Value_Input*, void*);
 void cb_gy(Fl_Value_Input*, void*);
@@ -67,6 +73,28 @@ void cb__btt_grp(Fl_Button*, void*);
 void cb_xpan(Fl_Widget*, void*);
 void cb_ypan(Fl_Widget*, void*);
 void zo_callback(Fl_Widget*, void*);
+
+// The progress bar and its "Cancelar" button, below the "Rede" controls.
+void create_work_panel();
+// Runs `job` in the worker, the bar showing `stage` until the job reports; refused with a red
+// line, and false, while another job runs.
+bool run_in_background(const char* stage, orvanta::gui::Job job);
+// While a job runs: a red line saying that `action` must wait, and true.
+bool refuse_while_working(const char* action);
+bool work_in_progress();
+// What an inversion in the worker tells the bar: "Iteração n" of at most `most`, and the
+// building of the sensitivity; the observer stops the run once "Cancelar" was pressed.
+orvanta::inversion::Observer report_iterations(orvanta::gui::WorkControl& work, int most);
+orvanta::inversion::BuildProgress report_building(orvanta::gui::WorkControl& work);
+
+// Makes a completed run's model the program's: its records into Mod (later records of a larger
+// earlier model stay), mo, the field at the stations into Ggm and the fitted plot's input, then
+// modelo.txt, the density range in the log and the model view.
+void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
+                   TMatrix<double> field);
+// Puts the last model's field at the stations (Ggm) into the fitted-data plot's input and
+// enables "Ajuste".
+void show_fitted_field();
 
 void build_graph();
 void build_out_graf();

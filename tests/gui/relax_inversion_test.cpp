@@ -111,7 +111,7 @@ TEST_F(RelaxWindow, InversionRefusalsLeaveARedLineAndTheProgramRunning) {
     for (int s = 0; s < 30000; ++s)
       dense << s % 200 * 0.25 << ' ' << s / 200 * 0.25 << ' ' << s % 7 << '\n';
   }
-  load_station_file((folder_ / "dense.xyz").string());
+  load((folder_ / "dense.xyz").string());
   ASSERT_EQ(numero, 30000);
   dx->value(500), dy->value(500), dz->value(20);
   pick("&Modelo/&Inversão");
@@ -121,7 +121,7 @@ TEST_F(RelaxWindow, InversionRefusalsLeaveARedLineAndTheProgramRunning) {
   EXPECT_EQ(mo, 0);
   EXPECT_FALSE(fs::exists(folder_ / "modelo.txt"));
 
-  load_station_file(kSample);
+  load(kSample);
 
   // A model file that cannot be written is reported; the model still reaches the view.
   dx->value(10), dy->value(10), dz->value(2);

@@ -96,9 +96,16 @@ class RelaxWindow : public testing::Test {
     settle();
   }
 
-  // Lets the window draw what was asked of it.
+  // Lets the window draw what was asked of it, once the worker's job has been published.
   static void settle() {
+    while (work_in_progress()) Fl::wait(0.02);
     for (int i = 0; i < 20; ++i) Fl::wait(0.02);
+  }
+
+  // Loads a station file as the chooser's choice would, and waits until it is published.
+  static void load(const std::string& path) {
+    load_station_file(path);
+    settle();
   }
 
   Fl_Menu_Bar* menu() const { return static_cast<Fl_Menu_Bar*>(window_->child(0)); }

@@ -100,7 +100,7 @@ TEST_F(RelaxWindow, BadInputIsReportedInRedAndChangesNothing) {
       log().back(),
       "@C1@s@i@b No hay datos: abra un archivo de estaciones (Arquivo/Abrir) antes de plotar");
 
-  load_station_file(kFixtures + "two_stations.xyz");
+  load(kFixtures + "two_stations.xyz");
   const std::size_t good = log().size();
   struct Case {
     const char* name;
@@ -121,7 +121,7 @@ TEST_F(RelaxWindow, BadInputIsReportedInRedAndChangesNothing) {
   for (const auto& c : cases) {
     const fs::path p = folder_ / c.name;
     if (c.text) std::ofstream(p) << c.text;
-    load_station_file(p.string());
+    load(p.string());
     ASSERT_FALSE(log().empty());
     const std::string last = log().back();
     EXPECT_EQ(last.rfind("@C1@s@i@b ", 0), 0u) << last;
@@ -137,7 +137,7 @@ TEST_F(RelaxWindow, BadInputIsReportedInRedAndChangesNothing) {
   // Stations with one value everywhere have no map to draw.
   const fs::path flat = folder_ / "flat.xyz";
   std::ofstream(flat) << "0 0 5\n1 0 5\n0 1 5\n";
-  load_station_file(flat.string());
+  load(flat.string());
   pick("&Arquivo/&Plotar");
   EXPECT_NE(log().back().find("son todos iguales"), std::string::npos) << log().back();
 
@@ -205,10 +205,10 @@ TEST_F(RelaxWindow, LongPathsAreUsedWhole) {
   const fs::path deep = folder_ / std::string(120, 'a') / std::string(120, 'b');
   fs::create_directories(deep);
   fs::copy_file(kFixtures + "two_stations.xyz", deep / "stations.xyz");
-  load_station_file((deep / "stations.xyz").string());
+  load((deep / "stations.xyz").string());
   EXPECT_EQ(numero, 2);
   EXPECT_EQ(file_, (deep / "stations.xyz").string());
-  load_station_file((deep / "missing.xyz").string());
+  load((deep / "missing.xyz").string());
   EXPECT_EQ(log().back(),
             "@C1@s@i@b No se pudo abrir el archivo " + (deep / "missing.xyz").string());
 }
