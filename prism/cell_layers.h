@@ -20,8 +20,6 @@ struct CellLayerShape {
 void first_xy_differences(const double* terms, CellLayerShape shape, double* xy);
 
 // out = scale * the cells between the depth above and this one, rounded once to T when stored.
-// The values go past the cache to memory: a row is not read again before the matrix is full,
-// which seldom fits in the cache.
 void cell_layer(const double* terms, CellLayerShape shape, double scale, double* xy, double* out);
 void cell_layer(const double* terms, CellLayerShape shape, double scale, double* xy, float* out);
 

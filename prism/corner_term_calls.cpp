@@ -23,6 +23,8 @@ bool four_lane_calls_available() { return __builtin_cpu_supports("avx2"); }
 // left out.
 namespace {
 
+constexpr std::size_t kCacheLine = 64;
+
 // The arguments of the three vector calls for four nodes.
 struct CallArguments {
   __m256d atan, x_log, y_log;
@@ -86,12 +88,18 @@ template <bool kNodePlanes>
   const double* const x = layer.x;
   const double* const xx = layer.xx;
   const std::size_t lines = layer.y.size(), n = layer.nodes;
+  const std::byte *warm = layer.written_next.data(), *const warm_end =
+                                                         warm + layer.written_next.size();
   LineConstants now_line = line_constants(layer.y[0], layer.z);
   CallArguments next = call_arguments(now_line, _mm256_loadu_pd(x), _mm256_loadu_pd(xx));
   for (std::size_t l = 0; l < lines; ++l) {
     const LineConstants c = now_line;
     double* line_terms = terms + l * stride;
     for (std::size_t m = 0; m + 4 < n; m += 4) {
+      if (warm < warm_end) {
+        __builtin_prefetch(warm, 1);
+        warm += kCacheLine;
+      }
       const CallArguments now = next;
       next = call_arguments(c, _mm256_loadu_pd(x + m + 4), _mm256_loadu_pd(xx + m + 4));
       _mm256_storeu_pd(line_terms + m, combine_calls<kNodePlanes>(c, _mm256_loadu_pd(x + m), now));

@@ -16,6 +16,9 @@ struct NodeLayer {
   std::size_t nodes;  // per line
   std::span<const double> y;
   double z;
+  // Memory the caller writes next: while the terms are computed it is brought into the cache a
+  // line at a time, so that the writes neither wait for it nor come in one burst.
+  std::span<const std::byte> written_next = {};
 };
 
 // True where glibc's 4-lane vector log and atan are linked and the processor runs AVX2.

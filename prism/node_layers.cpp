@@ -60,11 +60,12 @@ void NodeLayers::set_station(const Station& s) {
   for (std::size_t m = 0; m < x_.size(); ++m) xx_[m] = x_[m] * x_[m];
 }
 
-void NodeLayers::fill(std::size_t k, double* layer) const {
+void NodeLayers::fill(std::size_t k, double* layer, std::span<const std::byte> written_next) const {
   const double z = axes_.z[k] - station_.z;
   const std::size_t stride = line_stride();
   if (four_lanes_) {
-    corner_terms_four_lanes({x_.data(), xx_.data(), vector_nodes_, y_, z}, layer, stride);
+    corner_terms_four_lanes({x_.data(), xx_.data(), vector_nodes_, y_, z, written_next}, layer,
+                            stride);
     const std::size_t nodes = axes_.x.size();
     if (vector_nodes_ < nodes)
       corner_terms_scalar(

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "sensitivity.h"
@@ -23,7 +24,8 @@ class NodeLayers {
 
   void set_station(const Station& s);
   // Corner terms of the nodes at depth index k: node (m, l) at layer[l * line_stride() + m].
-  void fill(std::size_t k, double* layer) const;
+  // written_next is what the caller writes next, brought into the cache meanwhile.
+  void fill(std::size_t k, double* layer, std::span<const std::byte> written_next = {}) const;
 
  private:
   NodeLayers(const NodeAxes& axes, bool equal_cells, double x0, double dx, bool whole_vectors);

@@ -18,7 +18,8 @@ struct RowScratch {
 
 // Corner terms of every node for one station, then the triple forward difference along x, y
 // and depth, which is the signed eight-corner sum of each cell. Each depth of nodes is
-// differenced as soon as its terms are known, so that they never leave the cache.
+// differenced as soon as its terms are known, so that they never leave the cache, and its cells
+// are written once, into memory brought into the cache while the terms were computed.
 template <typename T>
 void fill_station_row(NodeLayers& layers, const NodeAxes& axes, const Station& s, double scale,
                       T* row, RowScratch& scratch) {
@@ -28,9 +29,9 @@ void fill_station_row(NodeLayers& layers, const NodeAxes& axes, const Station& s
   layers.fill(0, scratch.layer.data());
   first_xy_differences(scratch.layer.data(), shape, scratch.xy.data());
   for (std::size_t k = 1; k < axes.z.size(); ++k) {
-    layers.fill(k, scratch.layer.data());
-    cell_layer(scratch.layer.data(), shape, scale, scratch.xy.data(),
-               row + (k - 1) * cells_per_layer);
+    T* cells = row + (k - 1) * cells_per_layer;
+    layers.fill(k, scratch.layer.data(), std::as_bytes(std::span(cells, cells_per_layer)));
+    cell_layer(scratch.layer.data(), shape, scale, scratch.xy.data(), cells);
   }
 }
 
