@@ -28,11 +28,11 @@ struct PathRun {
 };
 
 // How far the matrix path may be from exact arithmetic. Each of its sweeps sums a row of A x
-// in single precision, nc terms and b: by the standard bound (Higham 2002, eq. 3.11) the sum
+// in single precision, nc terms and b: by the standard bound (Higham 2002, ch. 3) the sum
 // is off by at most gamma (|A| |x|)_c, gamma = (nc + 1) 2^-24, which moves x_c by at most
 // gamma (|A| |x|)_c / A_cc (omega is about 1; storing x_c in single precision is within the
 // same bound, as A_cc |x_c| <= (|A| |x|)_c). Successive sweeps add their roundings. The
-// residual path sums in double, some 10^9 times closer, so the paths may differ by this much.
+// residual path sums in double, 2^29 times closer, so the paths may differ by this much.
 struct RoundingBound {
   std::vector<double> density;  // per cube
   std::vector<double> field;    // per station: sum_c |G_sc| density_c
