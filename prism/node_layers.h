@@ -28,8 +28,7 @@ class NodeLayers {
   void fill(std::size_t k, double* layer, std::span<const std::byte> written_next = {}) const;
 
  private:
-  NodeLayers(const NodeAxes& axes, bool equal_cells, double x0, double dx,
-             bool whole_vectors_only);
+  NodeLayers(const NodeAxes& axes, bool equal_cells, double x0, double dx, bool whole_vectors_only);
 
   NodeAxes axes_;
   bool equal_cells_;
