@@ -82,4 +82,23 @@ std::optional<int> interpolation_to_run(int interp_method, int last_interp) {
   return method;
 }
 
+int compute_layers(fl_isomesh& mesh, int interp_method, int last_interp, int surface_mode,
+                   int map_mode) {
+  mesh.initialize_data();
+  if (const auto method = interpolation_to_run(interp_method, last_interp)) {
+    if (*method == 0)
+      mesh.inverse_distance_interp();
+    else if (*method == 1)
+      mesh.nearest_neighbor_interp();
+    else
+      mesh.lineal_interpolation();
+    last_interp = *method;
+  }
+  for (const Evaluations& e : evaluations_for(surface_mode, map_mode)) {
+    if (e.contour) mesh.eval_contour_map(true);
+    if (e.colour_map) mesh.eval_color_map();
+  }
+  return last_interp;
+}
+
 }  // namespace orvanta::contour

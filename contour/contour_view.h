@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "fl_isomesh.h"
+
 namespace orvanta::contour {
 
 using Vec3 = std::array<double, 3>;
@@ -76,5 +78,12 @@ std::vector<Evaluations> evaluations_for(int surface_mode, int map_mode);
 // The interpolation a grid needs: 0 inverse distance, 1 nearest neighbour, 2 linear (any other
 // interp_method). Empty when the grid already holds that interpolation.
 std::optional<int> interpolation_to_run(int interp_method, int last_interp);
+
+// What graph_cb computes before it draws, on a contour object that no window need own (so that
+// it can run beside the window): the normalisation, the interpolation when the grid does not
+// already hold it, then the evaluations of both layers. Returns the interpolation the grid now
+// holds, the widget's next last_interp.
+int compute_layers(fl_isomesh& mesh, int interp_method, int last_interp, int surface_mode,
+                   int map_mode);
 
 }  // namespace orvanta::contour

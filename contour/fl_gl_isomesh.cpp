@@ -50,20 +50,7 @@ void fl_gl_isomesh::bgColor(float red, float green, float blue) { bg_rgb = {red,
 void fl_gl_isomesh::fgColor(float red, float green, float blue) { fg_rgb = {red, green, blue}; }
 
 void fl_gl_isomesh::graph_cb() {
-  initialize_data();
-  if (const auto method = cv::interpolation_to_run(interp_method, last_interp)) {
-    if (*method == 0)
-      inverse_distance_interp();
-    else if (*method == 1)
-      nearest_neighbor_interp();
-    else
-      lineal_interpolation();
-    last_interp = *method;
-  }
-  for (const cv::Evaluations& e : cv::evaluations_for(surface_mode, map_mode)) {
-    if (e.contour) eval_contour_map(true);
-    if (e.colour_map) eval_color_map();
-  }
+  last_interp = cv::compute_layers(*this, interp_method, last_interp, surface_mode, map_mode);
   redraw();
   data_ready = true;
 }

@@ -59,13 +59,17 @@ void publish_station_file(const std::string& path, orvanta::gui::XyzFile& file) 
 }  // namespace
 
 void load_station_file(const std::string& path) {
-  run_in_background("Carregando", [path](orvanta::gui::WorkControl&) {
-    auto file = std::make_shared<orvanta::gui::XyzFile>(orvanta::gui::read_xyz_file(path));
-    return [path, file] { publish_station_file(path, *file); };
-  });
+  run_in_background(
+      "Carregando",
+      [path](orvanta::gui::WorkControl&) {
+        auto file = std::make_shared<orvanta::gui::XyzFile>(orvanta::gui::read_xyz_file(path));
+        return [path, file] { publish_station_file(path, *file); };
+      },
+      Interruption::runs_to_end);
 }
 
 void openCallback(Fl_Widget*, void*) {
+  finish_short_work();
   if (refuse_while_working("Abrir")) return;
   auto chooser = std::make_unique<Fl_File_Chooser>(directory_.c_str(), "*.xyz",
                                                    Fl_File_Chooser::MULTI, "Select file");

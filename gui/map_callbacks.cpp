@@ -1,4 +1,7 @@
 // The grid and level controls, "&Arquivo/&Plotar" and "Ajuste".
+#include <memory>
+
+#include "contour_view.h"
 #include "gui/field_range.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
@@ -45,6 +48,31 @@ bool drawable(const fl_gl_isomesh* w, const std::string& what) {
   return true;
 }
 
+// Grids and contours a copy of the plot's data in the worker; the plot keeps drawing its
+// earlier map until the new one replaces it. Grid values typed meanwhile stay, and make the
+// next plot grid again.
+void grid_in_background(fl_gl_isomesh* w) {
+  auto mesh = std::make_shared<fl_isomesh>(static_cast<const fl_isomesh&>(*w));
+  const int method = w->interp_method, last = w->last_interp;
+  const int surface = w->surface_mode, map = w->map_mode;
+  const auto grid = [=](orvanta::gui::WorkControl&) {
+    const int done = orvanta::contour::compute_layers(*mesh, method, last, surface, map);
+    return [w, mesh, done] {
+      const unsigned nx = w->grid_nx, ny = w->grid_ny, levels = w->n_levels;
+      const bool retyped = nx != mesh->grid_nx || ny != mesh->grid_ny || levels != mesh->n_levels;
+      static_cast<fl_isomesh&>(*w) = std::move(*mesh);
+      w->last_interp = done;
+      if (retyped) {
+        w->grid_nx = nx, w->grid_ny = ny, w->n_levels = levels;
+        w->last_interp = 3;
+      }
+      w->data_ready = true;
+      w->redraw();
+    };
+  };
+  run_in_background("Gradeando", grid, Interruption::runs_to_end);
+}
+
 }  // namespace
 
 // Called at every key typed: the value is held to the range without rewriting the field.
@@ -67,15 +95,17 @@ void cb_alt(Fl_Value_Input*, void*) {}  // the height is read when an inversion 
 
 void build_graph() {
   take_grid_controls(ct3);
-  ct3->graph_cb();
+  grid_in_background(ct3);
 }
 
 void build_out_graf() {
   take_grid_controls(ct4);
-  ct4->graph_cb();
+  grid_in_background(ct4);
 }
 
 void plotCallback(Fl_Widget*, void*) {
+  finish_short_work();
+  if (refuse_while_working("Plotar")) return;
   if (d.n_rows == 0) {
     log_error(" No hay datos: abra un archivo de estaciones (Arquivo/Abrir) antes de plotar");
     return;
@@ -86,6 +116,8 @@ void plotCallback(Fl_Widget*, void*) {
 }
 
 void cb__btt_grp(Fl_Button*, void*) {
+  finish_short_work();
+  if (refuse_while_working("Ajuste")) return;
   if (!drawable(ct4, "el campo calculado")) return;
   ct4->set_palette(4);
   build_out_graf();

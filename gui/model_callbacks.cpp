@@ -95,6 +95,7 @@ void show_fitted_field() {
 }
 
 void inversion_callback(Fl_Widget*, void*) {
+  finish_short_work();
   if (refuse_while_working("Inversão")) return;
   abci = truncated(dx), orde = truncated(dy), prof = truncated(dz);
   dist = truncated(ps), iter = truncated(ro);

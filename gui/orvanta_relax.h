@@ -76,9 +76,14 @@ void zo_callback(Fl_Widget*, void*);
 
 // The progress bar and its "Cancelar" button, below the "Rede" controls.
 void create_work_panel();
+// Short work (loading, gridding) runs to its end; "Cancelar" stops only the cancellable.
+enum class Interruption { cancellable, runs_to_end };
 // Runs `job` in the worker, the bar showing `stage` until the job reports; refused with a red
 // line, and false, while another job runs.
-bool run_in_background(const char* stage, orvanta::gui::Job job);
+bool run_in_background(const char* stage, orvanta::gui::Job job,
+                       Interruption interruption = Interruption::cancellable);
+// Lets short work that runs end before going on; a cancellable run goes on.
+void finish_short_work();
 // While a job runs: a red line saying that `action` must wait, and true.
 bool refuse_while_working(const char* action);
 bool work_in_progress();

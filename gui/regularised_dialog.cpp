@@ -151,6 +151,7 @@ void publish_regularised(orvanta::gui::RegularisedOutcome& run) {
 }
 
 void start_run() {
+  finish_short_work();
   if (refuse_while_working("Inversão regularizada")) return;
   clear_marks();
   const orvanta::gui::RedeGrid rede{spinner_value(dx), spinner_value(dy), spinner_value(dz),

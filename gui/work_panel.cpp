@@ -17,6 +17,7 @@ Fl_Progress* progress_bar = nullptr;
 Fl_Button* cancel_button = nullptr;
 orvanta::gui::BackgroundWork work;
 std::string bar_label;  // the bar keeps a pointer to its label
+bool cancellable = false;
 
 constexpr double kPollSeconds = 0.1;
 
@@ -78,6 +79,10 @@ void create_work_panel() {
 
 bool work_in_progress() { return work.busy(); }
 
+void finish_short_work() {
+  while (work.busy() && !cancellable) Fl::wait(kPollSeconds);
+}
+
 bool refuse_while_working(const char* action) {
   if (!work.busy()) return false;
   log_error(format_text(" %s: hay un trabajo en curso (%s); espere o pulse Cancelar", action,
@@ -85,10 +90,11 @@ bool refuse_while_working(const char* action) {
   return true;
 }
 
-bool run_in_background(const char* stage, orvanta::gui::Job job) {
+bool run_in_background(const char* stage, orvanta::gui::Job job, Interruption interruption) {
   if (refuse_while_working(stage)) return false;
   work.start(stage, std::move(job));
-  cancel_button->activate();
+  cancellable = interruption == Interruption::cancellable;
+  if (cancellable) cancel_button->activate();
   Fl::add_timeout(kPollSeconds, poll_work);
   return true;
 }

@@ -139,4 +139,28 @@ TEST(ContourView, InterpolatesOnlyWhenTheGridHoldsAnotherMethod) {
   EXPECT_FALSE(cv::interpolation_to_run(0, 0));
 }
 
+// The map a window would draw, computed on a contour object no window owns, as the desktop
+// program does beside its window.
+TEST(ContourView, LayersAreComputedWithoutAWindow) {
+  fl_isomesh mesh;
+  mesh.grid_nx = mesh.grid_ny = 20;
+  mesh.n_levels = 10;
+  mesh.max_edges = 150000;
+  TMatrix<double> points;
+  points.set(36, 3);
+  for (int k = 0; k < 36; ++k) {
+    points[k][0] = k % 6, points[k][1] = k / 6;
+    points[k][2] = points[k][0] + 2 * points[k][1];
+  }
+  mesh.set_input_data(points);
+  EXPECT_EQ(cv::compute_layers(mesh, 2, 3, 1, 2), 2);
+  EXPECT_FALSE(mesh.grid_cells.polys.empty());
+  EXPECT_FALSE(mesh.iso_lines.lines.empty());
+  EXPECT_FALSE(mesh.map_mesh.tris.empty());
+  const std::size_t cells = mesh.grid_cells.polys.size();
+  EXPECT_EQ(cv::compute_layers(mesh, 2, 2, 1, 2), 2);  // the grid already holds it
+  EXPECT_EQ(mesh.grid_cells.polys.size(), cells);
+}
+
+
 }  // namespace

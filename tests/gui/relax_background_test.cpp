@@ -135,6 +135,23 @@ TEST_F(RelaxBackground, TheWindowAnswersDuringALongRunAndCancelKeepsTheEarlierMo
   EXPECT_EQ(mo, 200);
 }
 
+TEST_F(RelaxBackground, LoadingAndGriddingRunBesideTheWindow) {
+  start();
+  load_station_file(kSample);
+  EXPECT_TRUE(work_in_progress());
+  EXPECT_EQ(numero, 0);  // published once read
+  settle();
+  EXPECT_EQ(numero, 300);
+
+  start_menu("&Arquivo/&Plotar");
+  EXPECT_TRUE(work_in_progress());
+  EXPECT_FALSE(ct3->data_ready);
+  settle();
+  EXPECT_TRUE(ct3->data_ready);
+  EXPECT_EQ(ct3->grid_cells.polys.empty(), false);
+  EXPECT_GT(coloured_pixels(capture(5, 35, 200, 230)), 500);
+}
+
 TEST_F(RelaxBackground, RegularisedInversionFromItsDialogFillsTheViewsAndTheFile) {
   using orvanta::gui::FormField;
   start({kSample});
