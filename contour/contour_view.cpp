@@ -101,4 +101,24 @@ int compute_layers(fl_isomesh& mesh, int interp_method, int last_interp, int sur
   return last_interp;
 }
 
+// The widget draws pan + R_y(rot_y) R_x(-rot_x) zoom p; the first two rows of that, with p on
+// the flat layer, are two equations in p's x and y.
+std::optional<std::array<double, 2>> flat_layer_point(int px, int py, int w, int h,
+                                                      const ViewPose& pose) {
+  const OrthoExtents e = ortho_extents(w, h);
+  const double ex = e.left + (px + 0.5) / std::max(w, 1) * (e.right - e.left);
+  const double ey = e.top - (py + 0.5) / std::max(h, 1) * (e.top - e.bottom);
+  constexpr double kDegree = 3.14159265358979323846 / 180;
+  const double cy = std::cos(pose.rot_y * kDegree), sy = std::sin(pose.rot_y * kDegree);
+  const double cx = std::cos(pose.rot_x * kDegree), sx = std::sin(pose.rot_x * kDegree);
+  constexpr double kEdgeOn = 1e-6;
+  if (!(std::abs(pose.zoom) > 0) || std::abs(cx) < kEdgeOn || std::abs(cy) < kEdgeOn)
+    return std::nullopt;
+  const double u = (ex - pose.pan_x) / pose.zoom, v = (ey - pose.pan_y) / pose.zoom;
+  const double z = kFlatLayerHeight;
+  const double y = (v - sx * z) / cx;
+  const double x = (u + sy * sx * y - sy * cx * z) / cy;
+  return std::array<double, 2>{x, y};
+}
+
 }  // namespace orvanta::contour

@@ -35,6 +35,15 @@ RotationStep drag_rotation(int dx, int dy);
 // Height of the flat map layer.
 inline constexpr double kFlatLayerHeight = -0.5;
 
+// The scene x and y of the flat map layer's point under pixel (px, py) of a w x h window (y
+// counted from the top), through the view's pan, rotations and zoom as the widget draws them.
+// Empty when the layer is seen edge-on or the view is degenerate.
+struct ViewPose {
+  double rot_x, rot_y, zoom, pan_x, pan_y;
+};
+std::optional<std::array<double, 2>> flat_layer_point(int px, int py, int w, int h,
+                                                      const ViewPose& pose);
+
 // Where a vertex (x, y, height) of the grid, isolines or colour map is drawn: at its height
 // times z_scale on the surface layer, at kFlatLayerHeight on the flat one. Empty when x, y or
 // the height is not a number: such a vertex is not drawn on either layer.

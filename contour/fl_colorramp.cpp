@@ -49,11 +49,15 @@ constexpr Segment kRgb[] = {
     {{0, 250, 0}, {250, 250, 0}}, {{250, 250, 0}, {250, 0, 0}}, {{250, 0, 0}, {0, 0, 0}},
 };
 
+// Blue below the middle of the range, white at it, red above: for values centred on zero.
+constexpr Segment kDiverging[] = {{{0, 0, 255}, {255, 255, 255}}, {{255, 255, 255}, {255, 0, 0}}};
+
 constexpr Palette kLinearPalette{kLinear, false};
 constexpr Palette kTerrainPalette{kTerrain, true};
 constexpr Palette kEarthPalette{kEarth, true};
 constexpr Palette kHsvPalette{kHsv, false};
 constexpr Palette kRgbPalette{kRgb, true};
+constexpr Palette kDivergingPalette{kDiverging, false};
 
 const Palette& palette_for(unsigned id) {
   switch (id) {
@@ -65,6 +69,8 @@ const Palette& palette_for(unsigned id) {
       return kEarthPalette;
     case 3:
       return kHsvPalette;
+    case 5:
+      return kDivergingPalette;
     default:
       return kRgbPalette;
   }
@@ -99,7 +105,7 @@ gm_rgb paint(fl_colorramp& ramp, const Palette& p, double x) {
 
 void fl_colorramp::set_color(unsigned c) {
   palette_id = c;
-  divisor = c == 0 ? 1.0 : 6.0;
+  divisor = static_cast<double>(palette_for(c).segments.size());
 }
 
 void fl_colorramp::set(double range) {

@@ -14,14 +14,15 @@ struct gm_rgb {
   double b = 0;
 };
 
-// Palette numbers: 0 linear grey, 1 terrain, 2 earth, 3 hsv, anything else rgb.
+// Palette numbers: 0 linear grey, 1 terrain, 2 earth, 3 hsv, 5 diverging (blue, white, red),
+// anything else rgb.
 class fl_colorramp {
  public:
   unsigned n_colors = 0;  // colour steps; the table holds n_colors + 1 entries
   unsigned palette_id = 0;
   double seg_width = 0;             // (v_max - v_min) / divisor
   std::array<double, 6> seg_end{};  // right ends of the segments: element k - 1 is k * seg_width
-  double divisor = 1.0;             // palette segments in the range: 1 for palette 0, else 6
+  double divisor = 1.0;             // the palette's segments in the range
   double entry_step = 0;            // value step between table entries
   double v_min = 0;
   double v_max = 0;

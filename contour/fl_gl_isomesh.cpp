@@ -71,9 +71,27 @@ int fl_gl_isomesh::handle(int event) {
       redraw();
       return 1;
     }
+    case FL_ENTER:
+    case FL_MOVE:
+      report_hover(true);
+      return 1;
+    case FL_LEAVE:
+      report_hover(false);
+      return 1;
     default:
       return Fl_Gl_Window::handle(event);
   }
+}
+
+void fl_gl_isomesh::report_hover(bool inside) {
+  if (!on_hover) return;
+  std::optional<Reading> reading;
+  if (inside && data_ready) {
+    const cv::ViewPose pose{rot_x, rot_y, zoom, pan_x, pan_y};
+    if (const auto p = cv::flat_layer_point(Fl::event_x(), Fl::event_y(), w(), h(), pose))
+      reading = reading_at((*p)[0], (*p)[1]);
+  }
+  on_hover(reading);
 }
 
 void fl_gl_isomesh::draw() {

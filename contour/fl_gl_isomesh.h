@@ -14,6 +14,8 @@
 #include <FL/Fl_Gl_Window.H>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 #include "fl_isomesh.h"
 
@@ -46,6 +48,10 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
   float pan_y;
   std::array<float, 3> fg_rgb;  // stored only
   std::array<float, 3> bg_rgb;
+
+  // Told, as the pointer moves over a drawn map, what lies under it on the flat map layer;
+  // told nothing (empty) when the pointer leaves or lies off the layer.
+  std::function<void(const std::optional<Reading>&)> on_hover;
 
   // The pointer position of the last press or drag, shared by every widget of the class.
   static int last_x;
@@ -84,6 +90,7 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
 
  private:
   void draw_layer(int mode, bool surface);
+  void report_hover(bool inside);
   void colour_map_triangles(bool surface);
   void isoline_segments(bool surface, bool palette_colours);
 };

@@ -30,7 +30,7 @@ void fl_gl_isomesh::drawMesh(bool surface) {
     if (!cv::all_placed(p)) continue;
     glBegin(GL_LINE_STRIP);
     for (std::size_t k : {0u, 1u, 2u, 0u}) {
-      cv::gl_colour(ramp.get_color(t.vert[k].coord[2] - z_min));
+      cv::gl_colour(ramp.get_color(colour_offset(t.vert[k].coord[2])));
       cv::gl_vertex(*p[k]);
     }
     glEnd();
@@ -58,7 +58,7 @@ void fl_gl_isomesh::colour_map_triangles(bool surface) {
     const Placed p = placed_triangle(t, surface, z_scale);
     if (!cv::all_placed(p)) continue;
     for (std::size_t k = 0; k < 3; ++k) {
-      cv::gl_colour(ramp.get_color(t.vert[k].coord[2] - z_min));
+      cv::gl_colour(ramp.get_color(colour_offset(t.vert[k].coord[2])));
       cv::gl_vertex(*p[k]);
     }
   }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -73,6 +74,9 @@ class fl_isomesh {
   std::array<bool, 4> corner_hit{};
   bool keep_first_dup = false;
   bool average_dup = true;
+  // The colours span a range centred on the height of value zero, as wide as the larger of its
+  // distances to z_min and z_max, so that zero takes the palette's middle colour.
+  bool centred_on_zero = false;
 
   // A zero range divides by zero in the normalisation. These say which results are all
   // numbers, so that a drawing can be refused instead of showing NaN: every column of
@@ -136,6 +140,21 @@ class fl_isomesh {
   void add_3d_triangle_();
   void eval_contour_map(bool three_d);
   void eval_color_map();
+
+  // The offset the palette colours a height by: from the low end of the colour range.
+  double colour_offset(double height) const {
+    return height - (centred_on_zero ? ramp.v_min : z_min);
+  }
+
+  // A point of the map in data units and, where the grid has a value there, the value
+  // interpolated bilinearly from the four corners of its grid cell, or linearly from the three
+  // of a half cell at the edge.
+  struct Reading {
+    double x = 0, y = 0;
+    std::optional<double> value;
+  };
+  // From normalised x and y.
+  Reading reading_at(double x, double y) const;
 
   // Writes the grid nodes inside the sub-area as "x<TAB>y<TAB>value" lines in data units.
   // Returns false, after a message on standard error, when the file cannot be written.

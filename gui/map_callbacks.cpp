@@ -1,14 +1,37 @@
 // The grid and level controls, "&Arquivo/&Plotar" and "Ajuste".
+#include <FL/Fl_Menu_Item.H>
+
 #include <memory>
 
 #include "contour_view.h"
 #include "gui/field_range.h"
+#include "gui/residual_map.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
 
 namespace {
 
 using orvanta::gui::value_in_range;
+
+bool showing_residual = false;
+
+// Palette 5 is the diverging one, blue below zero and red above; the fit keeps the isolines of
+// the rgb palette.
+void style_lower_map() {
+  ct4->set_palette(showing_residual ? 5 : 4);
+  ct4->centred_on_zero = showing_residual;
+  ct4->map_mode = ct4->surface_mode = showing_residual ? 2 : 1;
+}
+
+void show_reading(const std::optional<fl_isomesh::Reading>& r) {
+  if (!r)
+    hover_status->copy_label("");
+  else if (r->value)
+    hover_status->copy_label(
+        format_text("x = %.6g   y = %.6g   valor = %.6g", r->x, r->y, *r->value).c_str());
+  else
+    hover_status->copy_label(format_text("x = %.6g   y = %.6g   sem valor", r->x, r->y).c_str());
+}
 
 unsigned grid_value(const Fl_Value_Input* field) {
   return static_cast<unsigned>(value_in_range(*field));
@@ -118,7 +141,37 @@ void plotCallback(Fl_Widget*, void*) {
 void cb__btt_grp(Fl_Button*, void*) {
   finish_short_work();
   if (refuse_while_working("Ajuste")) return;
-  if (!drawable(ct4, "el campo calculado")) return;
-  ct4->set_palette(4);
+  if (!drawable(ct4, showing_residual ? "los residuos" : "el campo calculado")) return;
+  style_lower_map();
   build_out_graf();
+}
+
+bool residual_view() { return showing_residual; }
+
+void show_fitted_field() {
+  for (int r = 0; r < numero; ++r) e[r][2] = Ggm[r][0];
+  ct4->set_input_data(showing_residual ? orvanta::gui::residual_table(d, Ggm) : e);
+  ct4->last_interp = 3;
+  _btt_grp->activate();
+}
+
+void residual_callback(Fl_Widget* w, void*) {
+  auto* item = const_cast<Fl_Menu_Item*>(static_cast<Fl_Menu_*>(w)->mvalue());
+  finish_short_work();
+  if (refuse_while_working("Mapa de resíduos")) {
+    showing_residual ? item->set() : item->clear();
+    return;
+  }
+  showing_residual = item->value() != 0;
+  if (!_btt_grp->active()) {
+    log_error(" Mapa de resíduos: no hay campo ajustado; haga una inversión (Modelo/Inversão)");
+    return;
+  }
+  show_fitted_field();
+  cb__btt_grp(_btt_grp, nullptr);
+}
+
+void watch_map_hover() {
+  ct3->on_hover = show_reading;
+  ct4->on_hover = show_reading;
 }

@@ -87,13 +87,6 @@ void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
   show_model(std::nullopt);
 }
 
-void show_fitted_field() {
-  for (int r = 0; r < numero; ++r) e[r][2] = Ggm[r][0];
-  ct4->set_input_data(e);
-  ct4->last_interp = 3;
-  _btt_grp->activate();
-}
-
 void inversion_callback(Fl_Widget*, void*) {
   finish_short_work();
   if (refuse_while_working("Inversão")) return;

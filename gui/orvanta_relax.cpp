@@ -22,6 +22,7 @@ Fl_Spinner *ps = nullptr, *dx = nullptr, *dy = nullptr, *dz = nullptr, *ro = nul
 Fl_Dial* zoo = nullptr;
 Fl_Help_Dialog *manual = nullptr, *escribas = nullptr;
 ConvergencePlot* convergence = nullptr;
+Fl_Box* hover_status = nullptr;
 
 TMatrix<double> d;
 TMatrix<double> e;
@@ -59,6 +60,7 @@ void add_menu(Fl_Menu_Bar* bar) {
   bar->add("&Modelo/&Desenho", "^d", modCallback, nullptr, 0);
   bar->add("&Modelo/&Imprime", "^r", printCallback, nullptr, 0);
   bar->add("&Modelo/Inversão regularizada...", 0, regularised_callback, nullptr, 0);
+  bar->add("&Modelo/Mapa de resíduos", 0, residual_callback, nullptr, FL_MENU_TOGGLE);
 }
 
 fl_gl_isomesh* plot(int x, int y, int w, int h, const char* label) {
@@ -181,11 +183,15 @@ void create_widgets() {
   alt->callback(reinterpret_cast<Fl_Callback*>(cb_alt));
   satellite->end();
 
-  browser1 = new Fl_Browser(210, 405, 400, 92);
+  browser1 = new Fl_Browser(210, 405, 400, 76);
   browser1->color(84);
 
   create_work_panel();
   convergence = new ConvergencePlot(700, 437, 96, 60);
+  hover_status = new Fl_Box(210, 482, 400, 15);
+  hover_status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+  hover_status->labelsize(11);
+  watch_map_hover();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // callbacks read the widgets through them, call the display-free code and write the log.
 #pragma once
 
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Dial.H>
 #include <FL/Fl_Help_Dialog.H>
@@ -33,7 +34,8 @@ extern Fl_Value_Input *gx, *gy, *lv, *alt;
 extern Fl_Spinner *ps, *dx, *dy, *dz, *ro, *exa;
 extern Fl_Dial* zoo;
 extern Fl_Help_Dialog *manual, *escribas;
-extern ConvergencePlot* convergence;  // chi^2/N and phi_m of the last regularised inversion
+extern ConvergencePlot* convergence;
+extern Fl_Box* hover_status;  // x, y and the value under the pointer on a map  // chi^2/N and phi_m of the last regularised inversion
 
 extern TMatrix<double> d;    // the loaded stations: x, y, value per row
 extern TMatrix<double> e;    // copy of d; the inversion puts the computed field in column 2
@@ -64,6 +66,10 @@ void inversion_callback(Fl_Widget*, void*);
 void modCallback(Fl_Widget*, void*);
 void printCallback(Fl_Widget*, void*);
 void regularised_callback(Fl_Widget*, void*);
+// "Modelo/Mapa de resíduos": the lower-left plot shows observed - fitted instead of the fit.
+void residual_callback(Fl_Widget*, void*);
+// Whether the lower-left plot shows the residual rather than the fitted field.
+bool residual_view();
 
 void cb_gx(Fl_Value_Input*, void*);
 void cb_gy(Fl_Value_Input*, void*);
@@ -100,6 +106,9 @@ void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
 // Puts the last model's field at the stations (Ggm) into the fitted-data plot's input and
 // enables "Ajuste".
 void show_fitted_field();
+
+// Reports what lies under the pointer on the field and lower-left maps in hover_status.
+void watch_map_hover();
 
 void build_graph();
 void build_out_graf();

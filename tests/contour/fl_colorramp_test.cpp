@@ -131,9 +131,22 @@ TEST(FlColorramp, TopEntryIsTheRightEndOfTheLastSegment) {
   }
 }
 
-TEST(FlColorramp, PaletteNumberAboveFourIsRgbAndZeroRestoresOneSegment) {
+// Palette 5 runs from blue through white, at the middle of the range, to red.
+TEST(FlColorramp, DivergingTableIsWhiteInTheMiddle) {
+  const fl_colorramp ramp = ramp_with_table(5, -2, 2, 4);
+  EXPECT_EQ(ramp.divisor, 2.0);
+  const gm_rgb expected[] = {
+      {0, 0, 255}, {127.5, 127.5, 255}, {255, 255, 255}, {255, 127.5, 127.5}, {255, 0, 0}};
+  ASSERT_EQ(ramp.table.size(), 5u);
+  for (unsigned i = 0; i < 5; ++i)
+    expect_colour(ramp.table[i], scaled(expected[i]), 1e-12, "entry " + std::to_string(i));
+}
+
+TEST(FlColorramp, PaletteNumbersAboveFiveAreRgbAndZeroRestoresOneSegment) {
   fl_colorramp ramp;
   ramp.set_color(7);
+  EXPECT_EQ(ramp.divisor, 6.0);
+  ramp.set_color(4);
   EXPECT_EQ(ramp.divisor, 6.0);
   ramp.set(6.0);
   expect_colour(ramp.palette_selection_(2), {0, 250, 255}, 0, "palette 7");

@@ -40,6 +40,43 @@ TEST(Interpolation, LinearFieldIsReproducedInsideTheHull) {
   EXPECT_NEAR(c.z_max, 0.5, 1e-12);
 }
 
+// What the pointer reads over a map: the position back in data units and the grid's value
+// there, which for a plane is the plane's; off the grid, a position without a value. The
+// residual colouring centres its range on the height of value zero.
+TEST(Interpolation, ReadingsGiveThePlaneAndTheCentredRangeIsSymmetricAboutZero) {
+  std::vector<std::vector<double>> rows;
+  for (int j = 0; j <= 8; ++j)
+    for (int i = 0; i <= 10; ++i) rows.push_back({20 + 2.0 * i, -5 + 1.0 * j, 0});
+  for (auto& r : rows) r[2] = 0.25 * (r[0] - 20) - 0.5 * (r[1] + 5) + 1;  // -3 .. 6
+  auto c = owner(40, 30);
+  c.set_input_data(matrix(rows));
+  c.lineal_interpolation();
+  // x spans 20 .. 40, y -5 .. 3; the common scale is 20.
+  const double points[][2] = {{0.1, 0.05}, {-0.37, -0.12}, {0.42, 0.17}, {0, 0}};
+  for (const auto& p : points) {
+    const fl_isomesh::Reading r = c.reading_at(p[0], p[1]);
+    SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
+    EXPECT_NEAR(r.x, 30 + 20 * p[0], 1e-12);
+    EXPECT_NEAR(r.y, -1 + 20 * p[1], 1e-12);
+    ASSERT_TRUE(r.value);
+    EXPECT_NEAR(*r.value, 0.25 * (r.x - 20) - 0.5 * (r.y + 5) + 1, 1e-9);
+  }
+  const fl_isomesh::Reading off = c.reading_at(0, 0.3);
+  EXPECT_NEAR(off.y, 5, 1e-12);
+  EXPECT_FALSE(off.value);
+
+  // Zero lies at height (0 - 1.5) / 9 = -1/6, 2/3 below z_max and 1/3 above z_min.
+  c.centred_on_zero = true;
+  c.update_palette_();
+  EXPECT_NEAR(c.ramp.v_min, -1.0 / 6 - 2.0 / 3, 1e-12);
+  EXPECT_NEAR(c.ramp.v_max, 0.5, 1e-12);
+  EXPECT_NEAR(c.colour_offset(-1.0 / 6), 2.0 / 3, 1e-12);
+  c.centred_on_zero = false;
+  c.update_palette_();
+  EXPECT_EQ(c.ramp.v_min, c.z_min);
+  EXPECT_EQ(c.colour_offset(0.25), 0.25 - c.z_min);
+}
+
 // One data triangle covering half of the single grid cell: three corners are hit and the
 // cell becomes a half cell whose kind and corner order follow the missing corner.
 TEST(Interpolation, HalfCellsTakeTheKindOfTheMissingCorner) {

@@ -164,3 +164,45 @@ TEST(ContourView, LayersAreComputedWithoutAWindow) {
 
 
 }  // namespace
+
+namespace {
+
+// Where the widget draws scene point p: pan + R_y(rot_y) R_x(-rot_x) zoom p, then the pixel of
+// that in the orthographic window.
+std::array<double, 2> drawn_pixel(std::array<double, 3> p, int w, int h, const cv::ViewPose& v) {
+  const double k = 3.14159265358979323846 / 180;
+  const double a = v.rot_x * k, b = v.rot_y * k;
+  for (double& c : p) c *= v.zoom;
+  const double y1 = std::cos(a) * p[1] + std::sin(a) * p[2];
+  const double z1 = -std::sin(a) * p[1] + std::cos(a) * p[2];
+  const double x2 = std::cos(b) * p[0] + std::sin(b) * z1;
+  const cv::OrthoExtents e = cv::ortho_extents(w, h);
+  return {(x2 + v.pan_x - e.left) / (e.right - e.left) * w - 0.5,
+          (e.top - (y1 + v.pan_y)) / (e.top - e.bottom) * h - 0.5};
+}
+
+TEST(ContourView, FlatLayerPointUndoesTheViewAtAPixel) {
+  const cv::ViewPose poses[] = {
+      {0, 0, 1, 0, 0}, {30, -20, 1.5, 0.1, -0.2}, {-65, 40, 0.5, -0.3, 0.05}, {10, 200, 2, 0, 0}};
+  for (const cv::ViewPose& v : poses) {
+    for (const auto& [x, y] : {std::array<double, 2>{0.1, -0.2}, {-0.3, 0.25}}) {
+      const auto px = drawn_pixel({x, y, cv::kFlatLayerHeight}, 200, 230, v);
+      const int ix = int(std::lround(px[0])), iy = int(std::lround(px[1]));
+      const auto back = cv::flat_layer_point(ix, iy, 200, 230, v);
+      SCOPED_TRACE(testing::Message() << v.rot_x << ", " << v.rot_y << " at " << x << ", " << y);
+      ASSERT_TRUE(back);
+      // Rounding to the pixel moves the point by up to half a pixel on the screen.
+      const double slack = 0.5 * 1.2 / 200 / v.zoom * 3;
+      EXPECT_NEAR((*back)[0], x, slack);
+      EXPECT_NEAR((*back)[1], y, slack);
+      const auto exact = drawn_pixel({(*back)[0], (*back)[1], cv::kFlatLayerHeight}, 200, 230, v);
+      EXPECT_NEAR(exact[0], ix, 1e-9);
+      EXPECT_NEAR(exact[1], iy, 1e-9);
+    }
+  }
+  // Seen edge-on the layer is a line: no point of it is under a pixel.
+  EXPECT_FALSE(cv::flat_layer_point(100, 100, 200, 230, {90, 0, 1, 0, 0}));
+  EXPECT_FALSE(cv::flat_layer_point(100, 100, 200, 230, {0, 0, 0, 0, 0}));
+}
+
+}  // namespace

@@ -27,7 +27,7 @@ PLOTS = {"field plot": (5, 35, 200, 230), "fitted plot": (5, 267, 200, 230),
 DIAL = (630, 395, 50, 50)
 ROLLERS = {"V. roller": (285, 200, 15, 85, "vertical"),
            "H. roller": (500, 386, 85, 15, "horizontal")}
-LOG_BROWSER = (210, 405, 400, 92)
+LOG_BROWSER = (210, 405, 400, 76)
 AJUSTE = (249, 153)
 # The two points of the dial that the probe clicks: their values differ, so at least one of
 # the two clicks changes the value and the dial's callback prints it.
