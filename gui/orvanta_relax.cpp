@@ -194,6 +194,13 @@ void create_widgets() {
   watch_map_hover();
 }
 
+// Escape closes dialogs; on the main window it would end the program and lose the model, so
+// there it does nothing. The window's close button still closes it.
+void close_unless_escape(Fl_Widget* window, void*) {
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+  window->hide();
+}
+
 }  // namespace
 
 Fl_Double_Window* create_main_window(int argc, char** argv) {
@@ -209,6 +216,7 @@ Fl_Double_Window* create_main_window(int argc, char** argv) {
   add_menu(bar);
   create_widgets();
   window->resizable(browser1);
+  window->callback(close_unless_escape);
   window->end();
   window->show(argc, argv);
   // The files a run killed while writing them left half-written in the current folder.

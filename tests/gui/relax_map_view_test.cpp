@@ -135,5 +135,28 @@ TEST_F(MapView, ResidualMapIsWhiteWhereTheFitIsExactAndBlueOrRedWhereItIsOff) {
   EXPECT_EQ(ct4->ramp.palette_id, 4u);
 }
 
+// A real Escape over the main window leaves it open with its data; over a dialog it closes it.
+TEST_F(MapView, EscapeLeavesTheMainWindowOpen) {
+  if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
+  start_with_plane();
+  const auto press_escape_over = [](const Fl_Window& w) {
+    const std::string keys = "xdotool mousemove " + std::to_string(w.x_root() + w.w() / 2) + ' ' +
+                             std::to_string(w.y_root() + w.h() / 2) + " key Escape";
+    EXPECT_EQ(std::system(keys.c_str()), 0);
+    settle();
+  };
+  press_escape_over(*window_);
+  EXPECT_TRUE(window_->shown());
+  EXPECT_EQ(numero, 195);
+
+  pick("&Ajuda/Manual");
+  ASSERT_TRUE(manual->visible());
+  Fl_Window* help = Fl::first_window();
+  ASSERT_NE(help, window_);
+  press_escape_over(*help);
+  EXPECT_FALSE(manual->visible());
+  EXPECT_TRUE(window_->shown());
+}
+
 }  // namespace
 }  // namespace relax_test
