@@ -3,11 +3,13 @@
 #include <FL/Enumerations.H>
 #include <FL/gl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "fl_gl_isomesh.h"
 #include "gl_vertex.h"
 #include "model_view.h"
+#include "round_ticks.h"
 
 namespace cv = orvanta::contour;
 
@@ -58,8 +60,9 @@ void draw_axes(const cv::ModelFrame& f) {
   text_at(cv::extent_label_text(f.x_max, f.y_max), xr + 0.01, yr + 0.01);
 }
 
-// Fixed on the screen: drawn with the identity in place of the view transform.
-void draw_density_legend(const cv::ModelFrame& f) {
+// Fixed on the screen: drawn with the identity in place of the view transform. The numbers
+// are round values centred under their place on the bar, as many as fit without touching.
+void draw_density_legend(const cv::ModelFrame& f, double units_per_pixel) {
   glPushMatrix();
   glLoadIdentity();
   const double z = 1.0;
@@ -74,11 +77,14 @@ void draw_density_legend(const cv::ModelFrame& f) {
     glEnd();
   }
   glColor3ub(0, 0, 0);
-  text_at(cv::density_tick_text(f.dens_min), -0.55, cv::kLegendTextY);
-  text_at(cv::density_max_text(f.dens_max), 0.44, cv::kLegendTextY);
-  for (int k = 1; k < cv::kDensityClasses; ++k)
-    text_at(cv::density_tick_text(cv::legend_tick_value(k, f)), cv::legend_tick_x(k),
+  const double bar = cv::kSwatchWidth * cv::kDensityClasses;
+  const auto width = [](const std::string& text) { return gl_width(text.c_str()); };
+  for (const cv::Tick& t : cv::fitting_ticks(f.dens_min, f.dens_max, bar / units_per_pixel, width)) {
+    const double at = f.dens_max > f.dens_min ? (t.value - f.dens_min) / (f.dens_max - f.dens_min) : 0;
+    text_at(t.text, cv::kSwatchLeft + at * bar - width(t.text) / 2 * units_per_pixel,
             cv::kLegendTextY);
+  }
+  text_at("kg/m3", cv::kSwatchLeft + bar + 0.01, cv::kSwatchBottom);
   glPopMatrix();
 }
 
@@ -100,5 +106,5 @@ void fl_gl_isomesh::drawGrilla() {
     draw_face(data_shifted, first + 4, f, model_exaggeration, false);
   }
   draw_axes(f);
-  draw_density_legend(f);
+  draw_density_legend(f, 1.2 / std::max(1, std::min(w(), h())));
 }

@@ -93,14 +93,6 @@ std::array<AxisArrow, 3> axis_arrows(double xr, double yr, double zr) {
 
 double swatch_left(int k) { return kSwatchWidth * k + kSwatchLeft; }
 
-double legend_tick_value(int k, const ModelFrame& f) { return f.dens_min + f.class_width * k; }
-
-double legend_tick_x(int k) { return kSwatchWidth * k - 0.54; }
-
-std::string density_tick_text(double v) { return printed("%5.1f\n", v); }
-
-std::string density_max_text(double v) { return printed("%6.1f kg/m3\n", v); }
-
 std::string extent_label_text(double x_max, double y_max) {
   return printed("%3.1f, %3.1f, 0\n", x_max, y_max);
 }

@@ -68,14 +68,8 @@ inline constexpr double kSwatchWidth = 0.09, kSwatchLeft = -0.5;
 inline constexpr double kSwatchBottom = 0.55, kSwatchTop = 0.6;
 inline constexpr double kLegendTextY = 0.53;
 double swatch_left(int k);
-// The number under the boundary between swatches k - 1 and k (k = 1 .. 10): its value
-// dens_min + k c and its x.
-double legend_tick_value(int k, const ModelFrame& f);
-double legend_tick_x(int k);
 
-// Legend and label texts; each ends in a newline, which gl_draw shows as nothing.
-std::string density_tick_text(double v);                    // "%5.1f\n"
-std::string density_max_text(double v);                     // "%6.1f kg/m3\n"
+// Label text; it ends in a newline, which gl_draw shows as nothing.
 std::string extent_label_text(double x_max, double y_max);  // "%3.1f, %3.1f, 0\n"
 
 }  // namespace orvanta::contour

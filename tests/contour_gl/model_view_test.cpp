@@ -98,23 +98,12 @@ TEST(ModelView, AxesStartBeyondTheFarSideAndIgnoreTheExaggeration) {
   }
 }
 
-TEST(ModelView, LegendNumbersSitUnderTheSwatchBoundaries) {
-  const cv::ModelFrame f = densities_0_to_110();
+TEST(ModelView, SwatchesSpanTheLegendBar) {
   EXPECT_DOUBLE_EQ(cv::swatch_left(0), -0.5);
   EXPECT_DOUBLE_EQ(cv::swatch_left(10) + cv::kSwatchWidth, 0.49);
-  for (int k = 1; k <= 10; ++k) {
-    EXPECT_NEAR(cv::legend_tick_x(k), cv::swatch_left(k) - 0.04, 1e-12);
-    EXPECT_DOUBLE_EQ(cv::legend_tick_value(k, f), 10.0 * k);
-  }
 }
 
-TEST(ModelView, LegendAndLabelTexts) {
-  EXPECT_EQ(cv::density_tick_text(0), "  0.0\n");
-  EXPECT_EQ(cv::density_tick_text(27.25), " 27.2\n");
-  EXPECT_EQ(cv::density_tick_text(-3.04), " -3.0\n");
-  EXPECT_EQ(cv::density_tick_text(123456.0), "123456.0\n");  // wider numbers are not cut
-  EXPECT_EQ(cv::density_max_text(110), " 110.0 kg/m3\n");
-  EXPECT_EQ(cv::density_max_text(0), "   0.0 kg/m3\n");
+TEST(ModelView, LabelTexts) {
   EXPECT_EQ(cv::extent_label_text(50, 50), "50.0, 50.0, 0\n");
   EXPECT_EQ(cv::extent_label_text(2.25, 0), "2.2, 0.0, 0\n");
 }
