@@ -79,8 +79,10 @@ void draw_density_legend(const cv::ModelFrame& f, double units_per_pixel) {
   glColor3ub(0, 0, 0);
   const double bar = cv::kSwatchWidth * cv::kDensityClasses;
   const auto width = [](const std::string& text) { return gl_width(text.c_str()); };
-  for (const cv::Tick& t : cv::fitting_ticks(f.dens_min, f.dens_max, bar / units_per_pixel, width)) {
-    const double at = f.dens_max > f.dens_min ? (t.value - f.dens_min) / (f.dens_max - f.dens_min) : 0;
+  for (const cv::Tick& t :
+       cv::fitting_ticks(f.dens_min, f.dens_max, bar / units_per_pixel, width)) {
+    const double at =
+        f.dens_max > f.dens_min ? (t.value - f.dens_min) / (f.dens_max - f.dens_min) : 0;
     text_at(t.text, cv::kSwatchLeft + at * bar - width(t.text) / 2 * units_per_pixel,
             cv::kLegendTextY);
   }

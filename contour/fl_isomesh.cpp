@@ -71,8 +71,8 @@ void fl_isomesh::update_palette_() {
   ramp.v_max = z_max;
   if (centred_on_zero && data_limits.n_rows > 0) {
     const int v = static_cast<int>(data_limits.n_rows) - 1;
-    const double zero = -(data_limits[v][0] + data_limits[v][1]) * 0.5 /
-                        (data_limits[v][1] - data_limits[v][0]);
+    const double zero =
+        -(data_limits[v][0] + data_limits[v][1]) * 0.5 / (data_limits[v][1] - data_limits[v][0]);
     const double half = std::max(std::abs(z_max - zero), std::abs(zero - z_min));
     ramp.v_min = zero - half;
     ramp.v_max = zero + half;

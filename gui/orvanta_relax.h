@@ -34,8 +34,8 @@ extern Fl_Value_Input *gx, *gy, *lv, *alt;
 extern Fl_Spinner *ps, *dx, *dy, *dz, *ro, *exa;
 extern Fl_Dial* zoo;
 extern Fl_Help_Dialog *manual, *escribas;
-extern ConvergencePlot* convergence;
-extern Fl_Box* hover_status;  // x, y and the value under the pointer on a map  // chi^2/N and phi_m of the last regularised inversion
+extern ConvergencePlot* convergence;  // chi^2/N and phi_m of the last regularised inversion
+extern Fl_Box* hover_status;          // x, y and the value under the pointer on a map
 
 extern TMatrix<double> d;    // the loaded stations: x, y, value per row
 extern TMatrix<double> e;    // copy of d; the inversion puts the computed field in column 2

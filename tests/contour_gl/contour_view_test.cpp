@@ -162,11 +162,6 @@ TEST(ContourView, LayersAreComputedWithoutAWindow) {
   EXPECT_EQ(mesh.grid_cells.polys.size(), cells);
 }
 
-
-}  // namespace
-
-namespace {
-
 // Where the widget draws scene point p: pan + R_y(rot_y) R_x(-rot_x) zoom p, then the pixel of
 // that in the orthographic window.
 std::array<double, 2> drawn_pixel(std::array<double, 3> p, int w, int h, const cv::ViewPose& v) {
