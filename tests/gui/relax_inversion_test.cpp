@@ -4,6 +4,9 @@
 #include <FL/Fl_Dial.H>
 #include <FL/Fl_Valuator.H>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 using namespace relax_test;
@@ -30,7 +33,10 @@ TEST_F(RelaxWindow, InversionLogsWritesTheModelAndShowsIt) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), " elementos=200\n");
 
   const auto lines = log();
-  ASSERT_EQ(lines.size(), before + 4);
+  std::string added;
+  for (std::size_t i = std::min(before, lines.size()); i < lines.size(); ++i)
+    added += lines[i] + '\n';
+  ASSERT_EQ(lines.size(), before + 4) << added;
   EXPECT_EQ(lines[before].rfind("@C4@s@i@b valor de error es: ", 0), 0u) << lines[before];
   EXPECT_EQ(lines[before + 1], "@C4@s@i@b  elementos en grilla: 200\n");
   EXPECT_EQ(lines[before + 2], "@C4@s@i@b valores minimo y maximo de densidades en el modelo:");
