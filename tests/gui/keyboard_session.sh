@@ -14,15 +14,31 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work"
 cp "$stations" stations.xyz
 export HOME=$work
 
-"$program" >stdout.txt 2>stderr.txt &
-pid=$!
+# Starts the program; an X server that refused the connection once (seen on a loaded machine)
+# gets one more try, said on stderr, since that is no fault of the program.
+start() {
+  "$program" >stdout.txt 2>stderr.txt &
+  pid=$!
+  sleep 1
+  if ! kill -0 $pid 2>/dev/null && grep -q "Can't open display" stderr.txt; then
+    echo "the X server refused the program's connection; starting it once more" >&2
+    "$program" >stdout.txt 2>stderr.txt &
+    pid=$!
+  fi
+}
+start
 trap 'kill $pid 2>/dev/null || true' EXIT
 
-# Waits until a window titled $1 is mapped and prints its id.
+# Waits until a window titled $1 is mapped and prints its id; says why when the program died.
 window() {
   for _ in $(seq 100); do
     id=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
+    if ! kill -0 $pid 2>/dev/null; then
+      echo "the program ended before window '$1' appeared; its stderr:" >&2
+      cat stderr.txt >&2
+      return 1
+    fi
     sleep 0.1
   done
   echo "window '$1' never appeared" >&2
