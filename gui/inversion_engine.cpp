@@ -187,7 +187,7 @@ InversionOutcome invierte(const TMatrix<double>& d, const InversionRequest& r,
   if (Mod.size() < cubes) Mod.resize(cubes);
   write_corner_records(result, Mod);
   nc = int(cubes);
-  return {{}, err};
+  return {{}, err, false, result};
 }
 
 }  // namespace orvanta::gui

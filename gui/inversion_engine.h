@@ -18,6 +18,7 @@
 #include "inversion/iteration.h"
 #include "inversion/sensitivity_columns.h"
 #include "inversion/sensitivity_matrix.h"
+#include "model/cube_model.h"
 #include "prism/cube_grid.h"
 
 namespace orvanta::gui {
@@ -59,6 +60,7 @@ struct InversionOutcome {
   std::string refusal;  // as inversion_refusal; when set, nothing was computed or written
   float error = 0;      // error of the last sweep: normal-equation residual divided by nc
   bool cancelled = false;  // the observer stopped the sweeps; nothing was written
+  model::CubeModel model{};  // the model found, in full precision, when the run completed
 };
 
 // invierte: the relaxation of inversion/residual_relaxation.h on the request's grid, of at most

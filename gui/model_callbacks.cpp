@@ -72,15 +72,16 @@ void publish_relaxation(RelaxationRun& run) {
   log_line(format_text("%s valor de error es: %f\n", kInfo, double(run.outcome.error)));
   log_line(format_text("%s  elementos en grilla: %i\n", kInfo, run.cubes));
   log_scroll();
-  publish_model(run.records, run.cubes, std::move(run.field));
+  publish_model(run.records, run.cubes, std::move(run.outcome.model), std::move(run.field));
 }
 
 }  // namespace
 
 void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
-                   TMatrix<double> field) {
+                   orvanta::model::CubeModel model, TMatrix<double> field) {
   keep_records(records);
   mo = cubes;
+  shown_model = std::move(model);
   Ggm = std::move(field);
   show_fitted_field();
   log_model_file_and_range();

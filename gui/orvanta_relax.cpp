@@ -31,6 +31,7 @@ TMatrix<double> Ggm;
 TMatrix<double> dom;
 std::vector<orvanta::gui::CubeCorners> Mod;
 int mo = 0;
+orvanta::model::CubeModel shown_model;
 int abci = 0, orde = 0, prof = 0, dist = 0, iter = 0;
 double alts = 0;
 std::string file_;

@@ -21,6 +21,7 @@
 #include "gui/cube_model.h"
 #include "inversion/iteration.h"
 #include "inversion/sensitivity_matrix.h"
+#include "model/cube_model.h"
 #include "tmatrix.h"
 
 class Fl_Double_Window;
@@ -44,6 +45,9 @@ extern TMatrix<double> Ggm;  // the field of the last model at the stations
 extern TMatrix<double> dom;  // the model view's input: 8 corner rows per cube
 extern std::vector<orvanta::gui::CubeCorners> Mod;  // grows to the largest model so far
 extern int mo;                                      // cubes of the last inversion
+// The last completed inversion's model in full precision, for exports and slices; empty until
+// a run completes.
+extern orvanta::model::CubeModel shown_model;
 // The grid and iterations of the last inversion, and its station depth (minus the height).
 extern int abci, orde, prof, dist, iter;
 extern double alts;
@@ -99,10 +103,10 @@ orvanta::inversion::Observer report_iterations(orvanta::gui::WorkControl& work, 
 orvanta::inversion::BuildProgress report_building(orvanta::gui::WorkControl& work);
 
 // Makes a completed run's model the program's: its records into Mod (later records of a larger
-// earlier model stay), mo, the field at the stations into Ggm and the fitted plot's input, then
-// modelo.txt, the density range in the log and the model view.
+// earlier model stay), mo, the model into shown_model, the field at the stations into Ggm and
+// the fitted plot's input, then modelo.txt, the density range in the log and the model view.
 void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
-                   TMatrix<double> field);
+                   orvanta::model::CubeModel model, TMatrix<double> field);
 // Puts the last model's field at the stations (Ggm) into the fitted-data plot's input and
 // enables "Ajuste".
 void show_fitted_field();

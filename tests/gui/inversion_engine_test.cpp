@@ -215,6 +215,9 @@ TEST(InversionEngine, StopsAfterSweepTwoWhenTheErrorDoesNotFall) {
     ResidualRelaxation relaxation(g, obs, 0.012f, x);
     for (int sweep = 0; sweep < 2; ++sweep) relaxation.sweep(relaxation_factor(40));
     for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(Mod[i][0][3], float(x[i])) << "cube " << i;
+    // The exports read the model in full precision, on the same cubes.
+    EXPECT_EQ(run.outcome.model.density, x);
+    EXPECT_EQ(run.outcome.model.mesh.x_nodes().back(), 5.0 * c.request.nx);
   }
 }
 
