@@ -40,6 +40,7 @@ void fl_gl_isomesh::init() {
   pan_x = pan_y = 0;
   fg_rgb = {1, 0, 0};
   bg_rgb = {0.98f, 0.98f, 0.98f};
+  model_fit = {};
   grid_nx = grid_ny = 100;
   n_levels = 40;
   max_edges = 150000;

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "fl_isomesh.h"
+#include "model_view.h"
 
 class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
  public:
@@ -48,6 +49,8 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
   float pan_y;
   std::array<float, 3> fg_rgb;  // stored only
   std::array<float, 3> bg_rgb;
+  // Where the cube model sits in the panel before zoom, rotation and pan; none by default.
+  orvanta::contour::ModelFit model_fit;
 
   // Told, as the pointer moves over a drawn map, what lies under it on the flat map layer;
   // told nothing (empty) when the pointer leaves or lies off the layer.
@@ -87,6 +90,9 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
   // The cube model held in data_shifted (layout in model_view.h). A model without extent
   // draws nothing, legend included; a cube whose density is not a number is left out.
   void drawGrilla();
+  // Fits the cube model in data_shifted, with its axes and labels, to the panel at the current
+  // rotation, zoom, pan and exaggeration.
+  void fit_model_to_panel();
 
  private:
   void draw_layer(int mode, bool surface);

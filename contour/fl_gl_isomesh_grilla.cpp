@@ -1,6 +1,7 @@
 // The cube model as a block diagram: the top and bottom face of every cube in the colour of
 // its density class, axis arrows with their labels, and the density legend.
 #include <FL/Enumerations.H>
+#include <FL/fl_draw.H>
 #include <FL/gl.h>
 
 #include <algorithm>
@@ -99,6 +100,9 @@ void fl_gl_isomesh::drawGrilla() {
   dens_max = f.dens_max;
   if (!f.drawable()) return;
 
+  glPushMatrix();
+  glScaled(model_fit.scale, model_fit.scale, model_fit.scale);
+  glTranslated(-model_fit.centre[0], -model_fit.centre[1], -model_fit.centre[2]);
   const int rows = static_cast<int>(data_shifted.n_rows);
   for (int first = 0; first < rows; first += int(cv::kCornersPerCube)) {
     const auto k = cv::density_class(data_shifted[first][3], f);
@@ -108,5 +112,21 @@ void fl_gl_isomesh::drawGrilla() {
     draw_face(data_shifted, first + 4, f, model_exaggeration, false);
   }
   draw_axes(f);
+  glPopMatrix();
   draw_density_legend(f, 1.2 / std::max(1, std::min(w(), h())));
+}
+
+// Measured with the toolkit's own text functions, which need no GL context, in the labels'
+// font.
+void fl_gl_isomesh::fit_model_to_panel() {
+  const cv::ModelFrame f = cv::model_frame(data_shifted);
+  fl_font(FL_HELVETICA_BOLD, kLabelFontSize);
+  std::string extent = cv::extent_label_text(f.x_max, f.y_max);
+  extent.pop_back();  // the newline shows as nothing
+  cv::LabelBox labels{0, double(fl_height())};
+  for (const std::string& text :
+       {std::string("leste"), std::string("norte"), std::string("0,0,0"), extent})
+    labels.width_px = std::max(labels.width_px, fl_width(text.c_str()));
+  const cv::ViewPose pose{rot_x, rot_y, zoom, pan_x, pan_y};
+  model_fit = cv::fit_model_to_panel(f, model_exaggeration, pose, w(), h(), labels);
 }

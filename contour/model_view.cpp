@@ -6,6 +6,7 @@
 #include <limits>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace orvanta::contour {
 
@@ -95,6 +96,76 @@ double swatch_left(int k) { return kSwatchWidth * k + kSwatchLeft; }
 
 std::string extent_label_text(double x_max, double y_max) {
   return printed("%3.1f, %3.1f, 0\n", x_max, y_max);
+}
+
+Vec3 eye_point(const Vec3& p, const ViewPose& pose) {
+  constexpr double kDegree = 3.14159265358979323846 / 180;
+  const double cx = std::cos(pose.rot_x * kDegree), sx = std::sin(pose.rot_x * kDegree);
+  const double cy = std::cos(pose.rot_y * kDegree), sy = std::sin(pose.rot_y * kDegree);
+  const double x = pose.zoom * p[0], y = pose.zoom * p[1], z = pose.zoom * p[2];
+  const double y1 = cx * y + sx * z, z1 = -sx * y + cx * z;  // turned by -rot_x about x
+  return {pose.pan_x + cy * x + sy * z1, pose.pan_y + y1, -sy * x + cy * z1};
+}
+
+namespace {
+
+// What the fit must keep in view: the block's corners, the arrow tips and the label anchors.
+std::vector<Vec3> fitted_points(const ModelFrame& f, float exaggeration) {
+  const double xr = f.x_max / f.scale, yr = f.y_max / f.scale, zr = f.z_max / f.scale;
+  std::vector<Vec3> points;
+  for (double x : {0.0, xr})
+    for (double y : {0.0, yr})
+      for (double z : {0.0, -zr * exaggeration}) points.push_back({x, y, z});
+  for (const AxisArrow& a : axis_arrows(xr, yr, zr)) points.push_back(a.shaft[1]);
+  for (const Vec3& anchor : {Vec3{xr + kAxisEnd, -0.02, 0}, Vec3{0.02, yr + kAxisEnd, 0},
+                             Vec3{-0.05, 0, 0}, Vec3{xr + kAxisGap, yr + kAxisGap, 0}})
+    points.push_back(anchor);
+  return points;
+}
+
+}  // namespace
+
+// Labels run right and up from their anchors, so the anchors keep a label's size from the
+// right and top edges. The legend's numbers hang from kLegendTextY by a few pixels.
+ModelFit fit_model_to_panel(const ModelFrame& f, float exaggeration, const ViewPose& pose, int w,
+                            int h, const LabelBox& labels) {
+  if (!f.drawable() || !(pose.zoom > 0) || w <= 0 || h <= 0) return {};
+  const OrthoExtents e = ortho_extents(w, h);
+  const double px = (e.right - e.left) / w;
+  constexpr double kLegendDescentPx = 3;
+  const double left = e.left + kFitMarginPx * px;
+  const double right = e.right - (kFitMarginPx + labels.width_px) * px;
+  const double bottom = e.bottom + kFitMarginPx * px;
+  const double top = std::min(e.top, kLegendTextY - kLegendDescentPx * px) -
+                     (kFitMarginPx + labels.height_px) * px;
+  if (!(right > left && top > bottom)) return {};
+
+  const ViewPose turn{pose.rot_x, pose.rot_y, 1, 0, 0};
+  Vec3 lo, hi;
+  lo.fill(std::numeric_limits<double>::infinity());
+  hi.fill(-std::numeric_limits<double>::infinity());
+  for (const Vec3& p : fitted_points(f, exaggeration)) {
+    const Vec3 r = eye_point(p, turn);
+    for (std::size_t k = 0; k < 3; ++k)
+      lo[k] = std::min(lo[k], r[k]), hi[k] = std::max(hi[k], r[k]);
+  }
+  const double span_x = hi[0] - lo[0], span_y = hi[1] - lo[1];
+  const double sx = span_x > 0 ? (right - left) / span_x : std::numeric_limits<double>::infinity();
+  const double sy = span_y > 0 ? (top - bottom) / span_y : std::numeric_limits<double>::infinity();
+  const double size = std::min(sx, sy);  // zoom times the fit's scale
+  if (!std::isfinite(size)) return {};
+
+  // The turned centre c' of the fit satisfies pan + size (mid - c') = the usable middle; the
+  // scene centre is c' turned back (the inverse of a rotation is its transpose).
+  const Vec3 turned{(lo[0] + hi[0]) / 2 - ((left + right) / 2 - pose.pan_x) / size,
+                    (lo[1] + hi[1]) / 2 - ((bottom + top) / 2 - pose.pan_y) / size,
+                    (lo[2] + hi[2]) / 2};
+  const Vec3 ex = eye_point({1, 0, 0}, turn), ey = eye_point({0, 1, 0}, turn),
+             ez = eye_point({0, 0, 1}, turn);
+  const auto dot = [&turned](const Vec3& a) {
+    return a[0] * turned[0] + a[1] * turned[1] + a[2] * turned[2];
+  };
+  return {size / pose.zoom, {dot(ex), dot(ey), dot(ez)}};
 }
 
 }  // namespace orvanta::contour

@@ -72,4 +72,29 @@ double swatch_left(int k);
 // Label text; it ends in a newline, which gl_draw shows as nothing.
 std::string extent_label_text(double x_max, double y_max);  // "%3.1f, %3.1f, 0\n"
 
+// Where the block view puts a model in its panel: a vertex q of the scene (as model_vertex and
+// axis_arrows place it) is drawn at scale (q - centre), and then through the view's zoom,
+// rotation and pan. The default leaves the scene as it is.
+struct ModelFit {
+  double scale = 1;
+  Vec3 centre{};
+};
+
+// The eye coordinates of scene point p: pan + R_y(rot_y) R_x(-rot_x) zoom p, as the widget
+// draws it.
+Vec3 eye_point(const Vec3& p, const ViewPose& pose);
+
+// The pixels of the widest and tallest label of the block view (axis names, origin, extents).
+struct LabelBox {
+  double width_px = 0, height_px = 0;
+};
+
+// The fit that shows the whole model - its block, the axis arrows and their labels - as large
+// as a w x h panel allows at the given pose, centred, with a few pixels to spare at each edge
+// and below the density legend at the top. A model without extent, or a panel too small for
+// the labels, keeps the default.
+ModelFit fit_model_to_panel(const ModelFrame& f, float exaggeration, const ViewPose& pose, int w,
+                            int h, const LabelBox& labels);
+inline constexpr double kFitMarginPx = 6;
+
 }  // namespace orvanta::contour

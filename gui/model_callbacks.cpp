@@ -22,7 +22,8 @@ std::span<const orvanta::gui::CubeCorners> model() {
 }
 
 // Hands the cube model to the model view as a block diagram seen from 65 degrees about x and
-// 20 about y; the exaggeration changes only when one is given.
+// 20 about y, fitted to the panel at the current zoom and pan; the exaggeration changes only
+// when one is given.
 void show_model(std::optional<float> exaggeration) {
   dom = orvanta::gui::model_view_matrix(model());
   ct5->show_palette = false;
@@ -33,6 +34,7 @@ void show_model(std::optional<float> exaggeration) {
   ct5->rot_x = 65;
   ct5->rot_y = 20;
   if (exaggeration) ct5->model_exaggeration = *exaggeration;
+  ct5->fit_model_to_panel();
   ct5->last_interp = 3;
   ct5->graph_cb();
   ct5->redraw();

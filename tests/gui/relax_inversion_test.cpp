@@ -5,6 +5,8 @@
 #include <FL/Fl_Valuator.H>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -64,6 +66,32 @@ TEST_F(RelaxWindow, InversionLogsWritesTheModelAndShowsIt) {
   std::ofstream shot(fs::path(ORVANTA_ARTEFACTS) / "model_view.ppm", std::ios::binary);
   shot << "P6\n" << view.w << ' ' << view.h << "\n255\n";
   shot.write(reinterpret_cast<const char*>(view.rgb.data()), std::streamsize(view.rgb.size()));
+}
+
+// The model view's background, 0.78 grey.
+bool background(const std::array<int, 3>& c) {
+  return std::all_of(c.begin(), c.end(), [](int v) { return std::abs(v - 199) <= 1; });
+}
+
+// A model much wider than deep or long, which the scene's unit box used to cut at the right.
+TEST_F(RelaxWindow, ModelArrivesFittedToItsPanel) {
+  start({kSample});
+  dx->value(40), dy->value(6), dz->value(3);
+  pick("&Modelo/&Inversão");
+  ASSERT_EQ(mo, 720);
+  const Picture view = capture(kViewX, kViewY, kViewW, kViewH);
+  // A frame 3 pixels wide just inside the panel, less the density legend's swatches at its
+  // top (x -0.5 .. 0.49 of the panel's -0.78 .. 0.78).
+  constexpr int kFrame = 3, kLegendLeft = 88, kLegendRight = 405;
+  int foreign = 0;
+  for (int y = 0; y < view.h; ++y)
+    for (int x = 0; x < view.w; ++x) {
+      const bool frame = x < kFrame || x >= view.w - kFrame || y >= view.h - kFrame ||
+                         (y < kFrame && (x < kLegendLeft || x > kLegendRight));
+      foreign += frame && !background(view.at(x, y));
+    }
+  EXPECT_EQ(foreign, 0);
+  EXPECT_GT(coloured_pixels(view), view.w * view.h / 12);
 }
 
 TEST_F(RelaxWindow, ModelViewControlsChangeThePicture) {
