@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "gui/exports.h"
 #include "gui/field_range.h"
 #include "gui/inversion_engine.h"
 #include "gui/model_file.h"
@@ -55,6 +56,7 @@ struct RelaxationRun {
   std::vector<orvanta::gui::CubeCorners> records;
   int cubes = 0;
   TMatrix<double> field;
+  orvanta::model::Survey stations;
 };
 
 // Later records of a larger earlier model stay, as they did when the run wrote into Mod.
@@ -74,17 +76,20 @@ void publish_relaxation(RelaxationRun& run) {
   log_line(format_text("%s valor de error es: %f\n", kInfo, double(run.outcome.error)));
   log_line(format_text("%s  elementos en grilla: %i\n", kInfo, run.cubes));
   log_scroll();
-  publish_model(run.records, run.cubes, std::move(run.outcome.model), std::move(run.field));
+  publish_model(run.records, run.cubes, std::move(run.outcome.model), std::move(run.field),
+                std::move(run.stations));
 }
 
 }  // namespace
 
 void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
-                   orvanta::model::CubeModel model, TMatrix<double> field) {
+                   orvanta::model::CubeModel model, TMatrix<double> field,
+                   orvanta::model::Survey stations) {
   keep_records(records);
   mo = cubes;
   shown_model = std::move(model);
   Ggm = std::move(field);
+  fitted_stations = std::move(stations);
   show_fitted_field();
   log_model_file_and_range();
   show_model(std::nullopt);
@@ -107,6 +112,7 @@ void inversion_callback(Fl_Widget*, void*) {
                                           run->field, orvanta::gui::available_memory(),
                                           report_iterations(work, request.niter),
                                           report_building(work));
+    run->stations = orvanta::gui::relaxation_survey(stations, request.zs);
     return [run] { publish_relaxation(*run); };
   });
 }

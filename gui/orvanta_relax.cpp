@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "common/pending_file.h"
+#include "export_callbacks.h"
 
 fl_gl_isomesh* ct3 = nullptr;
 fl_gl_isomesh* ct4 = nullptr;
@@ -32,6 +33,7 @@ TMatrix<double> dom;
 std::vector<orvanta::gui::CubeCorners> Mod;
 int mo = 0;
 orvanta::model::CubeModel shown_model;
+orvanta::model::Survey fitted_stations;
 int abci = 0, orde = 0, prof = 0, dist = 0, iter = 0;
 double alts = 0;
 std::string file_;
@@ -53,6 +55,11 @@ int take_station_file(int argc, char** argv, int& i) {
 void add_menu(Fl_Menu_Bar* bar) {
   bar->add("&Arquivo/&Abrir", "^o", openCallback, nullptr, 0);
   bar->add("&Arquivo/&Plotar", "^p", plotCallback, nullptr, FL_MENU_DIVIDER);
+  bar->add("&Arquivo/Exportar/Modelo UBC (malha e modelo)...", 0, export_ubc_callback, nullptr, 0);
+  bar->add("&Arquivo/Exportar/Modelo VTK (.vtr)...", 0, export_vtr_callback, nullptr, 0);
+  bar->add("&Arquivo/Exportar/Modelo CSV...", 0, export_model_csv_callback, nullptr, 0);
+  bar->add("&Arquivo/Exportar/Dados CSV (observado, ajustado, resíduo)...", 0, export_data_callback,
+           nullptr, 0);
   bar->add("&Programa/&Autores", "^u", autorCallback, nullptr, 0);
   bar->add("&Programa/&Sair", "^q", MyMenuCallback, nullptr, 0);
   bar->add("&Ajuda/Manual", "^m", manualCallback, nullptr, 0);

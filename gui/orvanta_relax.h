@@ -22,6 +22,7 @@
 #include "inversion/iteration.h"
 #include "inversion/sensitivity_matrix.h"
 #include "model/cube_model.h"
+#include "model/survey.h"
 #include "tmatrix.h"
 
 class Fl_Double_Window;
@@ -48,6 +49,9 @@ extern int mo;                                      // cubes of the last inversi
 // The last completed inversion's model in full precision, for exports and slices; empty until
 // a run completes.
 extern orvanta::model::CubeModel shown_model;
+// The stations that model was fitted to, at their depth, with the uncertainties of the fit;
+// their field is Ggm.
+extern orvanta::model::Survey fitted_stations;
 // The grid and iterations of the last inversion, and its station depth (minus the height).
 extern int abci, orde, prof, dist, iter;
 extern double alts;
@@ -104,9 +108,11 @@ orvanta::inversion::BuildProgress report_building(orvanta::gui::WorkControl& wor
 
 // Makes a completed run's model the program's: its records into Mod (later records of a larger
 // earlier model stay), mo, the model into shown_model, the field at the stations into Ggm and
-// the fitted plot's input, then modelo.txt, the density range in the log and the model view.
+// the fitted plot's input, the stations into fitted_stations, then modelo.txt, the density
+// range in the log and the model view.
 void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
-                   orvanta::model::CubeModel model, TMatrix<double> field);
+                   orvanta::model::CubeModel model, TMatrix<double> field,
+                   orvanta::model::Survey stations);
 // Puts the last model's field at the stations (Ggm) into the fitted-data plot's input and
 // enables "Ajuste".
 void show_fitted_field();

@@ -146,7 +146,7 @@ void publish_regularised(orvanta::gui::RegularisedOutcome& run) {
   TMatrix<double> field;
   field.set(unsigned(result.predicted.size()), 1);
   for (std::size_t s = 0; s < result.predicted.size(); ++s) field[int(s)][0] = result.predicted[s];
-  publish_model(records, cells, result.model, std::move(field));
+  publish_model(records, cells, result.model, std::move(field), std::move(run.survey));
   convergence->show_history(result.history);
 }
 

@@ -4,19 +4,10 @@
 #include <cmath>
 #include <exception>
 
-#include "model/survey.h"
+#include "gui/exports.h"
 
 namespace orvanta::gui {
 namespace {
-
-model::Survey survey_of(const TMatrix<double>& d, double zs, const RegularisedChoice& choice) {
-  model::Survey survey;
-  survey.stations.reserve(d.n_rows);
-  for (unsigned r = 0; r < d.n_rows; ++r)
-    survey.stations.push_back({d[int(r)][0], d[int(r)][1], zs, d[int(r)][2], 0});
-  model::assign_uncertainty(survey, choice.floor, choice.fraction);
-  return survey;
-}
 
 bool all_finite(const std::vector<double>& v) {
   return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
@@ -26,13 +17,20 @@ bool all_finite(const std::vector<double>& v) {
 
 const char* stop_rule_text(inversion::StopRule rule) {
   switch (rule) {
-    case inversion::StopRule::iteration_limit: return "limite de iteraciones";
-    case inversion::StopRule::target_misfit: return "ajuste alcanzado";
-    case inversion::StopRule::exact_fit: return "ajuste exacto";
-    case inversion::StopRule::error_rose: return "el error subio";
-    case inversion::StopRule::cancelled: return "cancelada";
-    case inversion::StopRule::converged: return "convergio";
-    case inversion::StopRule::stalled: return "el ajuste se estanco por encima del objetivo";
+    case inversion::StopRule::iteration_limit:
+      return "limite de iteraciones";
+    case inversion::StopRule::target_misfit:
+      return "ajuste alcanzado";
+    case inversion::StopRule::exact_fit:
+      return "ajuste exacto";
+    case inversion::StopRule::error_rose:
+      return "el error subio";
+    case inversion::StopRule::cancelled:
+      return "cancelada";
+    case inversion::StopRule::converged:
+      return "convergio";
+    case inversion::StopRule::stalled:
+      return "el ajuste se estanco por encima del objetivo";
   }
   return "";
 }
@@ -47,8 +45,8 @@ RegularisedOutcome run_regularised(const TMatrix<double>& d, double zs,
     return out;
   }
   try {
-    out.result = inversion::invert(survey_of(d, zs, choice), choice.mesh, choice.settings,
-                                   observer, progress);
+    out.survey = station_survey(d, zs, choice.floor, choice.fraction);
+    out.result = inversion::invert(out.survey, choice.mesh, choice.settings, observer, progress);
   } catch (const std::bad_alloc&) {
     out.refusal = "memoria insuficiente para la inversion regularizada";
     return out;

@@ -8,12 +8,14 @@
 #include "contour/tmatrix.h"
 #include "gui/regularised_form.h"
 #include "inversion/regularised_inversion.h"
+#include "model/survey.h"
 
 namespace orvanta::gui {
 
 struct RegularisedOutcome {
   std::string refusal;     // a log line in the program's Spanish; when set, nothing else is
   bool cancelled = false;  // the observer stopped the run; the result is not to be shown
+  model::Survey survey;    // the stations as fitted, with their uncertainties
   inversion::InversionResult result;
 };
 

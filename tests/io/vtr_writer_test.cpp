@@ -13,65 +13,20 @@
 #include "io/vtr_writer.h"
 #include "model_files_fixture.h"
 #include "test_support.h"
+#include "vtk_view.h"
 
 namespace orvanta::io {
 namespace {
 
-struct VtkView {
-  std::array<int, 3> dimensions{};
-  std::array<double, 6> bounds{};
-  std::string type;
-  long tuples = 0;
-  int active = 0;
-  std::vector<std::array<double, 4>> cells;  // centre x, y, z and density
-  int status = -1;
-  std::string output;
-};
-
-VtkView read_with_vtk(const std::filesystem::path& file) {
-  VtkView view;
-  const std::string command = std::string("'") + ORVANTA_VTK_PYTHON +
-                              "' '" ORVANTA_VTR_SCRIPT "' '" + file.string() + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return view;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe)) view.output += buffer;
-  view.status = ::pclose(pipe);
-  for (const std::string& line : test::lines_of(view.output)) {
-    std::istringstream in(line);
-    std::string key;
-    in >> key;
-    if (key == "dimensions") {
-      for (int& d : view.dimensions) in >> d;
-    } else if (key == "bounds") {
-      for (double& b : view.bounds) in >> b;
-    } else if (key == "density") {
-      in >> view.type >> view.tuples >> view.active;
-    } else if (key == "cell") {
-      std::array<double, 4> cell{};
-      for (double& v : cell) in >> v;
-      view.cells.push_back(cell);
-    }
-  }
-  return view;
-}
-
-// The index of the centre equal to `value`, or -1.
-int index_of(const std::vector<double>& centres, double value) {
-  for (std::size_t n = 0; n < centres.size(); ++n)
-    if (std::abs(centres[n] - value) < 1e-9) return static_cast<int>(n);
-  return -1;
-}
-
 TEST(VtrWriter, VtkReadsEveryCellWhereTheModelHasItWithElevationUp) {
-  if (std::string(ORVANTA_VTK_PYTHON).empty())
+  if (!test::vtk_reader_available())
     GTEST_SKIP() << "no /usr/bin/python3 with VTK's Python module (Debian python3-vtk9): VTK "
                     "cannot read the file back here";
   const test::ScratchFolder folder;
   const model::CubeModel model = test::indexed_model(test::uneven_mesh());
   write_vtr(folder / "model.vtr", model);
 
-  const VtkView view = read_with_vtk(folder / "model.vtr");
+  const test::VtkView view = test::read_with_vtk(folder / "model.vtr");
   ASSERT_EQ(view.status, 0) << view.output;
   const auto& mesh = model.mesh;
   EXPECT_EQ(view.dimensions, (std::array<int, 3>{mesh.nx() + 1, mesh.ny() + 1, mesh.nz() + 1}));
@@ -86,7 +41,8 @@ TEST(VtrWriter, VtkReadsEveryCellWhereTheModelHasItWithElevationUp) {
   const auto xc = mesh.x_centres(), yc = mesh.y_centres(), zc = mesh.z_centres();
   std::vector<int> seen(mesh.cell_count());
   for (const auto& [x, y, elevation, density] : view.cells) {
-    const int i = index_of(xc, x), j = index_of(yc, y), k = index_of(zc, -elevation);
+    const int i = test::centre_index(xc, x), j = test::centre_index(yc, y),
+              k = test::centre_index(zc, -elevation);
     ASSERT_TRUE(i >= 0 && j >= 0 && k >= 0)
         << "a VTK cell centred off the mesh: " << x << ", " << y << ", " << elevation;
     const std::size_t c = mesh.cell_index(i, j, k);
