@@ -69,6 +69,13 @@ std::optional<int> density_class(double d, const ModelFrame& f) {
   return std::nullopt;
 }
 
+std::optional<int> density_class_between(double d, double lo, double hi) {
+  ModelFrame f;
+  f.dens_max = hi - lo;
+  f.class_width = f.dens_max / kDensityClasses;
+  return density_class(d - lo, f);
+}
+
 std::optional<Vec3> model_vertex(double x, double y, double z, const ModelFrame& f,
                                  float exaggeration, bool top_face) {
   const double depth = z / f.scale * exaggeration + (top_face ? kFacePull : -kFacePull);

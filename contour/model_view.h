@@ -46,6 +46,9 @@ ModelFrame model_frame(const TMatrix<double>& model);
 // all densities equal (c = 0) every cube is class 10. Empty for a density in no class, which
 // only a value that is not a number can be.
 std::optional<int> density_class(double d, const ModelFrame& f);
+// The class of density d in a model whose densities span lo .. hi, as the block view finds it
+// from densities measured from the smallest.
+std::optional<int> density_class_between(double d, double lo, double hi);
 
 // Where a corner (x, y, depth) of a cube face is drawn: lengths divided by the scale, depth
 // times the exaggeration along -z of the scene, pulled 0.0001 towards the inside of the cube

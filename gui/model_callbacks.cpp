@@ -93,6 +93,7 @@ void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
   show_fitted_field();
   log_model_file_and_range();
   show_model(std::nullopt);
+  show_model_in_slices();
 }
 
 void inversion_callback(Fl_Widget*, void*) {

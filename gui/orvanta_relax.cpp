@@ -69,6 +69,7 @@ void add_menu(Fl_Menu_Bar* bar) {
   bar->add("&Modelo/&Imprime", "^r", printCallback, nullptr, 0);
   bar->add("&Modelo/Inversão regularizada...", 0, regularised_callback, nullptr, 0);
   bar->add("&Modelo/Mapa de resíduos", 0, residual_callback, nullptr, FL_MENU_TOGGLE);
+  bar->add("&Modelo/Fatias e seções...", 0, slices_callback, nullptr, 0);
 }
 
 fl_gl_isomesh* plot(int x, int y, int w, int h, const char* label) {

@@ -76,6 +76,10 @@ void printCallback(Fl_Widget*, void*);
 void regularised_callback(Fl_Widget*, void*);
 // "Modelo/Mapa de resíduos": the lower-left plot shows observed - fitted instead of the fit.
 void residual_callback(Fl_Widget*, void*);
+// "Modelo/Fatias e seções...": a window with slices and sections of the last model.
+void slices_callback(Fl_Widget*, void*);
+// Shows a newly published model in that window when it is open.
+void show_model_in_slices();
 // Whether the lower-left plot shows the residual rather than the fitted field.
 bool residual_view();
 
@@ -109,7 +113,7 @@ orvanta::inversion::BuildProgress report_building(orvanta::gui::WorkControl& wor
 // Makes a completed run's model the program's: its records into Mod (later records of a larger
 // earlier model stay), mo, the model into shown_model, the field at the stations into Ggm and
 // the fitted plot's input, the stations into fitted_stations, then modelo.txt, the density
-// range in the log and the model view.
+// range in the log, the model view and the slices window when it is open.
 void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
                    orvanta::model::CubeModel model, TMatrix<double> field,
                    orvanta::model::Survey stations);

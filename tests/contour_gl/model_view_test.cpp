@@ -60,6 +60,18 @@ TEST(ModelView, DensityClassesTakeTheUpperClassOnALimit) {
   EXPECT_FALSE(cv::density_class(110.5, f));
 }
 
+// Densities -50 .. 60 measured from -50, as the block view measures them: classes 10 wide.
+TEST(ModelView, ClassesBetweenTwoDensitiesCountFromTheSmallest) {
+  struct Case {
+    double d;
+    int want;
+  };
+  const Case cases[] = {{-50, 0}, {-40.001, 0}, {-40, 1}, {0, 5}, {49.999, 9}, {50, 10}, {60, 10}};
+  for (const Case& c : cases) EXPECT_EQ(cv::density_class_between(c.d, -50, 60), c.want) << c.d;
+  EXPECT_FALSE(cv::density_class_between(kNaN, -50, 60));
+  EXPECT_EQ(cv::density_class_between(7, 7, 7), 10);
+}
+
 TEST(ModelView, EqualDensitiesAreAllTheHighestClass) {
   cv::ModelFrame f;
   f.dens_min = f.dens_max = 0;
