@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "round_ticks.h"
+
 namespace orvanta::contour {
 
 namespace {
@@ -56,6 +58,33 @@ unsigned nearest_level(double offset, double level_step, unsigned n_levels) {
   const double level = std::round(offset / level_step);
   if (!(level > 0)) return 0;  // NaN included
   return level >= n_levels ? n_levels : static_cast<unsigned>(level);
+}
+
+std::optional<std::array<double, 2>> level_legend_values(const fl_isomesh& mesh) {
+  if (mesh.ramp.table.empty()) return std::nullopt;
+  const double lo = mesh.value_at_height(mesh.ramp.v_min);
+  const double hi = mesh.value_at_height(mesh.ramp.v_max);
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return std::nullopt;
+  return std::array<double, 2>{lo, hi};
+}
+
+std::vector<LegendLabel> level_legend_labels(
+    double lo, double hi, int w, int h,
+    const std::function<double(const std::string&)>& text_width_px, double ascent_px,
+    double descent_px) {
+  const OrthoExtents e = ortho_extents(w, h);
+  const double unit = (e.right - e.left) / std::max(w, 1);  // one pixel
+  constexpr double kGapPx = 2;
+  const double bar = kLegendRight - kLegendLeft;
+  const double above = kLegendTop + (kGapPx + descent_px) * unit;
+  const double y =
+      above + ascent_px * unit <= e.top ? above : kLegendBottom - (kGapPx + ascent_px) * unit;
+  std::vector<LegendLabel> labels;
+  for (const Tick& t : fitting_ticks(lo, hi, bar / unit, text_width_px)) {
+    const double at = hi > lo ? (t.value - lo) / (hi - lo) : 0;
+    labels.push_back({kLegendLeft + at * bar - text_width_px(t.text) / 2 * unit, y, t.text});
+  }
+  return labels;
 }
 
 Evaluations evaluations_for_mode(int mode) {

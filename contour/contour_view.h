@@ -7,8 +7,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "fl_isomesh.h"
@@ -72,6 +74,23 @@ unsigned nearest_level(double offset, double level_step, unsigned n_levels);
 inline constexpr double kLegendLeft = -0.45, kLegendRight = 0.45;
 inline constexpr double kLegendBottom = 0.55, kLegendTop = 0.6;
 inline constexpr double kLegendDepth = 1.0;  // in front of everything the scene can hold
+
+// The values, in data units, at the two ends of the level legend, whose colours span the
+// palette's range; empty before the palette has a table or when an end is not a number.
+std::optional<std::array<double, 2>> level_legend_values(const fl_isomesh& mesh);
+
+// A few round values of lo .. hi written on the level legend of a w x h window, none touching
+// the next, each centred on its place on the bar: above the bar where the window has room for
+// a line of text there, below it otherwise. x is the text's left end and y its baseline, in
+// the legend's coordinates (the view transform left out).
+struct LegendLabel {
+  double x, y;
+  std::string text;
+};
+std::vector<LegendLabel> level_legend_labels(
+    double lo, double hi, int w, int h,
+    const std::function<double(const std::string&)>& text_width_px, double ascent_px,
+    double descent_px);
 
 // What graph_cb computes for the layer displays: mode 0 and 2 need the colour-map mesh, 1 the
 // isolines, any other both (isolines first).

@@ -85,7 +85,8 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
   void drawData();
   void drawBox();
   void drawGridPoints();
-  // Band k of the level legend shows the colour of isoline level k.
+  // Band k of the level legend shows the colour of isoline level k; a few round values of the
+  // contoured column, in its units, stand at their places along the bar.
   void drawPalette();
   // The cube model held in data_shifted (layout in model_view.h). A model without extent
   // draws nothing, legend included; a cube whose density is not a number is left out.
@@ -96,6 +97,7 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
 
  private:
   void draw_layer(int mode, bool surface);
+  void draw_legend_values();
   void report_hover(bool inside);
   void colour_map_triangles(bool surface);
   void isoline_segments(bool surface, bool palette_colours);

@@ -1,12 +1,19 @@
 // The extras of a frame: sub-area outline, data points, reference cube, grid points and the
-// level legend.
+// level legend with its values.
+#include <FL/Enumerations.H>
 #include <FL/gl.h>
+
+#include <string>
 
 #include "contour_view.h"
 #include "fl_gl_isomesh.h"
 #include "gl_vertex.h"
 
 namespace cv = orvanta::contour;
+
+namespace {
+constexpr int kLegendFontSize = 8;
+}  // namespace
 
 void fl_gl_isomesh::drawCutMesh() {
   const TMatrix<double> lim = get_normalize_submesh_limits();
@@ -92,5 +99,18 @@ void fl_gl_isomesh::drawPalette() {
     glVertex3d(x1, y1, z);
   }
   glEnd();
+  draw_legend_values();
   glPopMatrix();
+}
+
+// Black, in the model view's label font, in the legend's own coordinates.
+void fl_gl_isomesh::draw_legend_values() {
+  const auto values = cv::level_legend_values(*this);
+  if (!values) return;
+  gl_font(FL_HELVETICA_BOLD, kLegendFontSize);
+  glColor3f(0, 0, 0);
+  const auto width = [](const std::string& text) { return double(gl_width(text.c_str())); };
+  for (const cv::LegendLabel& l : cv::level_legend_labels(
+           (*values)[0], (*values)[1], w(), h(), width, gl_height() - gl_descent(), gl_descent()))
+    gl_draw(l.text.c_str(), float(l.x), float(l.y));
 }

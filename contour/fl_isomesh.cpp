@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -125,9 +126,15 @@ fl_isomesh::Reading fl_isomesh::reading_at(double x, double y) const {
   }
   for (std::size_t k = 0; !height && k < edge_cell_mesh.tris.size(); ++k)
     height = height_in_triangle(edge_cell_mesh.tris[k], x, y);
-  const int v = static_cast<int>(data_limits.n_rows) - 1;
-  if (height) r.value = *height * (data_limits[v][1] - data_limits[v][0]) + centre(v);
+  if (height) r.value = value_at_height(*height);
   return r;
+}
+
+double fl_isomesh::value_at_height(double height) const {
+  const int v = static_cast<int>(data_limits.n_rows) - 1;
+  if (v < 0) return std::numeric_limits<double>::quiet_NaN();
+  const double lo = data_limits[v][0], hi = data_limits[v][1];
+  return height * (hi - lo) + (lo + hi) * 0.5;
 }
 
 double fl_isomesh::get_submesh_limits(int i, int j) { return submesh_limits[i][j]; }

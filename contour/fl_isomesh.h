@@ -155,6 +155,8 @@ class fl_isomesh {
   };
   // From normalised x and y.
   Reading reading_at(double x, double y) const;
+  // The contoured value, in data units, of a height of the grid.
+  double value_at_height(double height) const;
 
   // Writes the grid nodes inside the sub-area as "x<TAB>y<TAB>value" lines in data units.
   // Returns false, after a message on standard error, when the file cannot be written.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "contour_view.h"
@@ -160,6 +161,72 @@ TEST(ContourView, LayersAreComputedWithoutAWindow) {
   const std::size_t cells = mesh.grid_cells.polys.size();
   EXPECT_EQ(cv::compute_layers(mesh, 2, 2, 1, 2), 2);  // the grid already holds it
   EXPECT_EQ(mesh.grid_cells.polys.size(), cells);
+}
+
+// A plane x + 2 y + offset over 6 x 6 stations: the grid's corners fall on the corner
+// stations, so its heights span the data's values exactly.
+TEST(ContourView, LegendEndsAreTheMapsValuesOrZeroCentredLimits) {
+  for (const bool centred : {false, true}) {
+    fl_isomesh mesh;
+    mesh.grid_nx = mesh.grid_ny = 20;
+    mesh.n_levels = 10;
+    mesh.max_edges = 150000;
+    mesh.centred_on_zero = centred;
+    TMatrix<double> points;
+    points.set(36, 3);
+    for (int k = 0; k < 36; ++k) {
+      points[k][0] = k % 6, points[k][1] = k / 6;
+      points[k][2] = points[k][0] + 2 * points[k][1] - 5;  // -5 .. 10 mGal
+    }
+    EXPECT_FALSE(cv::level_legend_values(mesh));  // no palette yet
+    mesh.set_input_data(points);
+    cv::compute_layers(mesh, 2, 3, 1, 2);
+    const auto ends = cv::level_legend_values(mesh);
+    ASSERT_TRUE(ends);
+    EXPECT_NEAR((*ends)[0], centred ? -10 : -5, 1e-9) << centred;
+    EXPECT_NEAR((*ends)[1], 10, 1e-9) << centred;
+  }
+}
+
+// Texts 6 pixels a character, 7 above the baseline and 2 below.
+TEST(ContourView, LegendValuesStandAtTheirPlaceWithoutTouchingAboveTheBarWhereThereIsRoom) {
+  const auto width = [](const std::string& t) { return 6.0 * double(t.size()); };
+  struct Case {
+    int w, h;
+    double lo, hi;
+    bool above;
+  };
+  const Case cases[] = {{200, 230, -5, 10, true},
+                        {200, 230, 9780.123, 9781.5, true},
+                        {400, 200, -10, 10, false},
+                        {200, 200, 0, 1e6, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", " << c.lo << " .. " << c.hi);
+    const auto labels = cv::level_legend_labels(c.lo, c.hi, c.w, c.h, width, 7, 2);
+    ASSERT_GE(labels.size(), 2u);
+    const cv::OrthoExtents e = cv::ortho_extents(c.w, c.h);
+    const auto pixel_x = [&](double x) { return (x - e.left) / (e.right - e.left) * c.w; };
+    const auto pixel_y = [&](double y) { return (e.top - y) / (e.top - e.bottom) * c.h; };
+    double right_of_last = -1e9;
+    for (const cv::LegendLabel& l : labels) {
+      const double value = std::stod(l.text);
+      // The bar runs from -0.45 (lo) to 0.45 (hi).
+      const double place = pixel_x(-0.45 + 0.9 * (value - c.lo) / (c.hi - c.lo));
+      const double left = pixel_x(l.x), right = left + width(l.text);
+      EXPECT_NEAR((left + right) / 2, place, 1e-9) << l.text;
+      EXPECT_GE(left, right_of_last + 1) << l.text;
+      EXPECT_GE(left, 0);
+      EXPECT_LE(right, c.w);
+      right_of_last = right;
+      const double baseline = pixel_y(l.y);
+      if (c.above) {
+        EXPECT_LE(baseline + 2, pixel_y(cv::kLegendTop)) << l.text;
+        EXPECT_GE(baseline - 7, 0) << l.text;
+      } else {
+        EXPECT_GE(baseline - 7, pixel_y(cv::kLegendBottom)) << l.text;
+      }
+    }
+  }
 }
 
 // Where the widget draws scene point p: pan + R_y(rot_y) R_x(-rot_x) zoom p, then the pixel of

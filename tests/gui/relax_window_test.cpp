@@ -66,6 +66,14 @@ TEST_F(RelaxWindow, PlotDrawsTheFieldMapAndTheSnapshotShowsIt) {
       red |= c[0] > 200 && c[1] < 60 && c[2] < 60;
     }
   EXPECT_TRUE(blue && red);
+  // Its values stand in black above it, in the 15 rows between the bar and the plot's top.
+  int text = 0;
+  for (int x = 0; x < 200; ++x)
+    for (int y = 0; y < 15; ++y) {
+      const auto c = after.at(x, y);
+      text += std::max({c[0], c[1], c[2]}) < 90;
+    }
+  EXPECT_GT(text, 30);
   fs::create_directories(ORVANTA_ARTEFACTS);
   fs::copy_file(folder_ / "modelo.bmp", fs::path(ORVANTA_ARTEFACTS) / "field_map.bmp",
                 fs::copy_options::overwrite_existing);
