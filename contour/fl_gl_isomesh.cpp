@@ -103,8 +103,8 @@ void fl_gl_isomesh::draw() {
     glDepthFunc(GL_LEQUAL);
     glShadeModel(GL_SMOOTH);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glViewport(0, 0, w(), h());
-    const cv::OrthoExtents e = cv::ortho_extents(w(), h());
+    glViewport(0, 0, frame_w(), frame_h());
+    const cv::OrthoExtents e = cv::ortho_extents(frame_w(), frame_h());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(e.left, e.right, e.bottom, e.top, e.near_z, e.far_z);

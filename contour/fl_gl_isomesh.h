@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "fl_isomesh.h"
 #include "model_view.h"
@@ -95,7 +96,17 @@ class fl_gl_isomesh : public Fl_Gl_Window, public fl_isomesh {
   // rotation, zoom, pan and exaggeration.
   void fit_model_to_panel();
 
+  // Draws the view as the panel would show it at width x height pixels, into an offscreen
+  // framebuffer, and returns red, green and blue bytes in rows from the top; empty when the GL
+  // context offers no framebuffer objects or not that size. The window must be shown.
+  std::vector<unsigned char> render_pixels(int width, int height);
+
  private:
+  // The size being drawn: the panel's, or the offscreen picture's while render_pixels runs.
+  int frame_w() const { return offscreen_ ? (*offscreen_)[0] : w(); }
+  int frame_h() const { return offscreen_ ? (*offscreen_)[1] : h(); }
+  std::optional<std::array<int, 2>> offscreen_;
+
   void draw_layer(int mode, bool surface);
   void draw_legend_values();
   void report_hover(bool inside);

@@ -113,7 +113,7 @@ void fl_gl_isomesh::drawGrilla() {
   }
   draw_axes(f);
   glPopMatrix();
-  draw_density_legend(f, 1.2 / std::max(1, std::min(w(), h())));
+  draw_density_legend(f, 1.2 / std::max(1, std::min(frame_w(), frame_h())));
 }
 
 // Measured with the toolkit's own text functions, which need no GL context, in the labels'

@@ -23,16 +23,6 @@ std::string choose_in_dialog(const char* title, const char* pattern) {
   return chooser.value() ? chooser.value() : "";
 }
 
-void log_written(const std::vector<fs::path>& paths) {
-  for (const auto& path : paths) log_line(format_text("%s Exportado: %s", kInfo, path.c_str()));
-  log_scroll();
-}
-
-void log_failure(const orvanta::io::Failure& failure) {
-  log_error(format_text(" No se pudo exportar %s: %s", failure.path().c_str(),
-                        failure.problem().c_str()));
-}
-
 bool refuse_without_model(const char* what) {
   if (!shown_model.density.empty()) return false;
   log_error(
@@ -45,15 +35,25 @@ void export_model_as(ModelFormat format, const char* what, const char* title, co
   const std::string chosen = choose_export_file(title, pattern);
   if (chosen.empty()) return;
   try {
-    log_written(orvanta::gui::export_model(shown_model, format, chosen));
+    log_exported(orvanta::gui::export_model(shown_model, format, chosen));
   } catch (const orvanta::io::Failure& failure) {
-    log_failure(failure);
+    log_export_failure(failure);
   }
 }
 
 }  // namespace
 
 std::function<std::string(const char*, const char*)> choose_export_file = choose_in_dialog;
+
+void log_exported(const std::vector<fs::path>& paths) {
+  for (const auto& path : paths) log_line(format_text("%s Exportado: %s", kInfo, path.c_str()));
+  log_scroll();
+}
+
+void log_export_failure(const orvanta::io::Failure& failure) {
+  log_error(format_text(" No se pudo exportar %s: %s", failure.path().c_str(),
+                        failure.problem().c_str()));
+}
 
 void export_ubc_callback(Fl_Widget*, void*) {
   export_model_as(ModelFormat::ubc, "UBC", "Modelo UBC: malha (.msh) e modelo (.den)",
@@ -77,8 +77,8 @@ void export_data_callback(Fl_Widget*, void*) {
       choose_export_file("Dados: observado, ajustado e resíduo", "CSV (*.csv)");
   if (chosen.empty()) return;
   try {
-    log_written({orvanta::gui::export_data(fitted_stations, Ggm, chosen)});
+    log_exported({orvanta::gui::export_data(fitted_stations, Ggm, chosen)});
   } catch (const orvanta::io::Failure& failure) {
-    log_failure(failure);
+    log_export_failure(failure);
   }
 }

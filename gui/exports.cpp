@@ -53,6 +53,8 @@ std::vector<fs::path> model_export_paths(const fs::path& chosen, ModelFormat for
 
 fs::path data_export_path(const fs::path& chosen) { return with_extension(chosen, ".csv"); }
 
+fs::path picture_export_path(const fs::path& chosen) { return with_extension(chosen, ".png"); }
+
 std::vector<fs::path> export_model(const model::CubeModel& model, ModelFormat format,
                                    const fs::path& chosen) {
   const auto paths = model_export_paths(chosen, format);

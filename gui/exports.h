@@ -27,6 +27,7 @@ enum class ModelFormat { ubc, vtr, csv };
 std::vector<std::filesystem::path> model_export_paths(const std::filesystem::path& chosen,
                                                       ModelFormat format);
 std::filesystem::path data_export_path(const std::filesystem::path& chosen);
+std::filesystem::path picture_export_path(const std::filesystem::path& chosen);
 
 // Writes the model to the paths of model_export_paths and returns them. UBC writes the
 // densities first, so a model the writer refuses leaves the mesh file untouched. Throws

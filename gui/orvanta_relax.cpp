@@ -60,6 +60,7 @@ void add_menu(Fl_Menu_Bar* bar) {
   bar->add("&Arquivo/Exportar/Modelo CSV...", 0, export_model_csv_callback, nullptr, 0);
   bar->add("&Arquivo/Exportar/Dados CSV (observado, ajustado, resíduo)...", 0, export_data_callback,
            nullptr, 0);
+  bar->add("&Arquivo/Exportar/Imagem PNG...", 0, export_picture_callback, nullptr, 0);
   bar->add("&Programa/&Autores", "^u", autorCallback, nullptr, 0);
   bar->add("&Programa/&Sair", "^q", MyMenuCallback, nullptr, 0);
   bar->add("&Ajuda/Manual", "^m", manualCallback, nullptr, 0);

@@ -54,6 +54,8 @@ TEST(Exports, NamesGetTheirFormatsExtension) {
     EXPECT_EQ(model_export_paths(c.chosen, c.format), c.written) << c.chosen;
   EXPECT_EQ(data_export_path("dados"), fs::path("dados.csv"));
   EXPECT_EQ(data_export_path("dados.csv"), fs::path("dados.csv"));
+  EXPECT_EQ(picture_export_path("cubos"), fs::path("cubos.png"));
+  EXPECT_EQ(picture_export_path("cubos.png"), fs::path("cubos.png"));
 }
 
 TEST(Exports, ModelReadsBackThroughTheReadersWithDensitiesInGramsPerCubicCentimetreForUbc) {

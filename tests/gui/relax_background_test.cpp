@@ -53,18 +53,6 @@ class RelaxBackground : public RelaxWindow {
   }
 
   void start_menu(const char* path) { menu()->picked(menu()->find_item(path)); }
-
-  static Fl_Window* window_titled(const std::string& title) {
-    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
-      if (w->label() && title == w->label()) return w;
-    return nullptr;
-  }
-
-  static Fl_Widget* labelled(Fl_Window* w, const std::string& label) {
-    for (int i = 0; i < w->children(); ++i)
-      if (w->child(i)->label() && label == w->child(i)->label()) return w->child(i);
-    return nullptr;
-  }
 };
 
 // Pixels of a plot that are clearly red, and clearly blue.

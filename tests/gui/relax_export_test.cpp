@@ -1,6 +1,11 @@
 // "Arquivo/Exportar" after an inversion in the window: each file read back and compared with
-// the model and the fit the program shows; refusals and failed writes are red lines.
+// the model, the fit and the pictures the program shows; refusals and failed writes are red
+// lines.
 #include "relax_window_fixture.h"
+
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Input.H>
+#include <png.h>
 
 #include <cmath>
 #include <sstream>
@@ -126,6 +131,104 @@ TEST_F(RelaxExport, RefusalsAndFailedWritesAreRedLinesThatLeaveFilesAlone) {
   export_to(kUbc, folder_ / "antes");
   EXPECT_TRUE(red_last_line_mentions((folder_ / "antes.den").string())) << log().back();
   EXPECT_EQ(orvanta::test::file_text(folder_ / "antes.msh"), "earlier\n");
+}
+
+// A PNG file as libpng reads it, in the Picture form of the screen captures.
+Picture read_png(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture p;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return p;
+  image.format = PNG_FORMAT_RGB;
+  p.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return {};
+  p.w = int(image.width), p.h = int(image.height);
+  return p;
+}
+
+// Pixels at which two pictures of one size differ by more than a shade.
+int differing_pixels(const Picture& a, const Picture& b) {
+  int n = 0;
+  for (int y = 0; y < a.h; ++y)
+    for (int x = 0; x < a.w; ++x) {
+      const auto p = a.at(x, y), q = b.at(x, y);
+      n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+    }
+  return n;
+}
+
+class RelaxPicture : public RelaxExport {
+ protected:
+  // Exports the view shown as item `view` of the dialog at the typed width.
+  void export_view(int view, const char* width, const fs::path& chosen) {
+    Fl_Window* dialog = window_titled("Exportar imagem PNG");
+    ASSERT_NE(dialog, nullptr);
+    auto* choice = static_cast<Fl_Choice*>(labelled(dialog, "Vista"));
+    auto* input = static_cast<Fl_Input*>(labelled(dialog, "Largura"));
+    ASSERT_TRUE(choice && input);
+    choice->value(view);
+    input->value(width);
+    choose_export_file = [chosen](const char*, const char*) { return chosen.string(); };
+    labelled(dialog, "Exportar...")->do_callback();
+    settle();
+  }
+};
+
+TEST_F(RelaxPicture, EachViewAtItsSizeMatchesTheScreenAndWiderIsDrawnAgainAtTheSameShape) {
+  start({kSample});
+  pick("&Arquivo/&Plotar");
+  pick("&Modelo/&Inversão");
+  _btt_grp->do_callback();
+  settle();
+  pick("&Arquivo/Exportar/Imagem PNG...");
+  struct Case {
+    Fl_Widget* view;
+    const char* name;
+    int least_coloured;  // on the screen: a map's palette, the model's cubes
+  };
+  const Case cases[] = {{ct3, "campo", 500},
+                        {ct4, "ajuste", 500},
+                        {ct5, "cubos", 2000},
+                        {convergence, "convergencia", 0}};
+  for (int v = 0; v < 4; ++v) {
+    const Case& c = cases[v];
+    SCOPED_TRACE(c.name);
+    const Picture screen = capture(c.view->x(), c.view->y(), c.view->w(), c.view->h());
+    export_view(v, "", folder_ / c.name);
+    EXPECT_EQ(log().back(), "@C4@s@i@b Exportado: " + (folder_ / c.name).string() + ".png");
+    const Picture shown = read_png(folder_ / (std::string(c.name) + ".png"));
+    ASSERT_EQ(shown.w, c.view->w());
+    ASSERT_EQ(shown.h, c.view->h());
+    EXPECT_GE(coloured_pixels(shown), c.least_coloured);
+    EXPECT_LT(differing_pixels(shown, screen), shown.w * shown.h / 100);
+
+    const int wide = 2 * c.view->w();
+    export_view(v, std::to_string(wide).c_str(), folder_ / (std::string(c.name) + "_2x.png"));
+    const Picture larger = read_png(folder_ / (std::string(c.name) + "_2x.png"));
+    ASSERT_EQ(larger.w, wide);
+    ASSERT_EQ(larger.h, 2 * c.view->h());
+    // The background at a corner; the coloured area grows about fourfold where it is filled
+    // and twofold where it is drawn in lines of one pixel, not at all were the view cropped.
+    EXPECT_EQ(larger.at(larger.w - 3, 2), shown.at(shown.w - 3, 2));
+    if (c.least_coloured > 0) {
+      const double growth = double(coloured_pixels(larger)) / coloured_pixels(shown);
+      EXPECT_GT(growth, 1.8);
+      EXPECT_LT(growth, 5.0);
+    }
+  }
+}
+
+TEST_F(RelaxPicture, BadWidthsAndFailedWritesAreRedLines) {
+  start({kSample});
+  pick("&Arquivo/Exportar/Imagem PNG...");
+  for (const char* width : {"abc", "10", "99999", "1.5e3x"}) {
+    export_view(2, width, folder_ / "cubos.png");
+    EXPECT_TRUE(red_last_line_mentions("Largura")) << width << ": " << log().back();
+  }
+  export_view(2, "", folder_ / "missing" / "cubos.png");
+  EXPECT_TRUE(red_last_line_mentions("No se pudo exportar " + (folder_ / "missing").string()))
+      << log().back();
+  EXPECT_FALSE(fs::exists(folder_ / "cubos.png"));
 }
 
 }  // namespace

@@ -108,6 +108,19 @@ class RelaxWindow : public testing::Test {
     settle();
   }
 
+  // A shown window of the program found by its title, and a widget of it by its label.
+  static Fl_Window* window_titled(const std::string& title) {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+      if (w->label() && title == w->label()) return w;
+    return nullptr;
+  }
+
+  static Fl_Widget* labelled(Fl_Window* w, const std::string& label) {
+    for (int i = 0; i < w->children(); ++i)
+      if (w->child(i)->label() && label == w->child(i)->label()) return w->child(i);
+    return nullptr;
+  }
+
   Fl_Menu_Bar* menu() const { return static_cast<Fl_Menu_Bar*>(window_->child(0)); }
 
   // A widget of the main window found by its label, as a person finds it on the screen.
