@@ -17,20 +17,13 @@ bool all_finite(const std::vector<double>& v) {
 
 const char* stop_rule_text(inversion::StopRule rule) {
   switch (rule) {
-    case inversion::StopRule::iteration_limit:
-      return "limite de iteraciones";
-    case inversion::StopRule::target_misfit:
-      return "ajuste alcanzado";
-    case inversion::StopRule::exact_fit:
-      return "ajuste exacto";
-    case inversion::StopRule::error_rose:
-      return "el error subio";
-    case inversion::StopRule::cancelled:
-      return "cancelada";
-    case inversion::StopRule::converged:
-      return "convergio";
-    case inversion::StopRule::stalled:
-      return "el ajuste se estanco por encima del objetivo";
+    case inversion::StopRule::iteration_limit: return "limite de iteraciones";
+    case inversion::StopRule::target_misfit: return "ajuste alcanzado";
+    case inversion::StopRule::exact_fit: return "ajuste exacto";
+    case inversion::StopRule::error_rose: return "el error subio";
+    case inversion::StopRule::cancelled: return "cancelada";
+    case inversion::StopRule::converged: return "convergio";
+    case inversion::StopRule::stalled: return "el ajuste se estanco por encima del objetivo";
   }
   return "";
 }
