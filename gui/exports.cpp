@@ -5,6 +5,7 @@
 #include "gui/regularised_form.h"
 #include "io/csv_tables.h"
 #include "io/failure.h"
+#include "io/number.h"
 #include "io/ubc_mesh.h"
 #include "io/ubc_model.h"
 #include "io/vtr_writer.h"
@@ -19,7 +20,10 @@ fs::path with_extension(fs::path chosen, const char* extension) {
   return chosen;
 }
 
-double default_of(FormField field) { return std::stod(describe(field).default_text); }
+// Read as the dialog reads it, whatever the locale's decimal mark.
+double default_of(FormField field) {
+  return io::parse_number(describe(field).default_text).value();
+}
 
 }  // namespace
 

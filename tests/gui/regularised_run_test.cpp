@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "inversion/sensitivity_build.h"
 #include "model/survey.h"
@@ -61,6 +62,14 @@ TEST(RegularisedRun, FitsDataOfAKnownBlockToTheirUncertainties) {
   EXPECT_EQ(built, 64u);
   ASSERT_EQ(out.result.predicted.size(), 64u);
   EXPECT_NEAR(out.result.history.back().chi2, 1, 0.1);
+  // The stations come back as fitted, for the data table: at their depth, each with 0.01 mGal
+  // + 2 % of |g|.
+  ASSERT_EQ(out.survey.stations.size(), 64u);
+  for (std::size_t k = 0; k < 64; ++k) {
+    const auto& station = out.survey.stations[k];
+    EXPECT_EQ(station.z, kStationDepth);
+    EXPECT_DOUBLE_EQ(station.sigma, 0.01 + 0.02 * std::abs(s.d[int(k)][2])) << k;
+  }
   // The densest cell of the model lies in the column of the true block.
   const auto& m = out.result.model;
   const auto densest = std::max_element(m.density.begin(), m.density.end()) - m.density.begin();
