@@ -66,14 +66,21 @@ TEST_F(RelaxWindow, PlotDrawsTheFieldMapAndTheSnapshotShowsIt) {
       red |= c[0] > 200 && c[1] < 60 && c[2] < 60;
     }
   EXPECT_TRUE(blue && red);
-  // Its values stand in black above it, in the 15 rows between the bar and the plot's top.
-  int text = 0;
-  for (int x = 0; x < 200; ++x)
+  // Its values stand in black above it, in the 15 rows between the bar and the plot's top,
+  // apart from one another: runs of inked columns with at least 3 clear columns between them.
+  int text = 0, labels = 0, clear = 3;
+  for (int x = 0; x < 200; ++x) {
+    int inked = 0;
     for (int y = 0; y < 15; ++y) {
       const auto c = after.at(x, y);
-      text += std::max({c[0], c[1], c[2]}) < 90;
+      inked += std::max({c[0], c[1], c[2]}) < 90;
     }
+    text += inked;
+    labels += inked > 0 && clear >= 3;
+    clear = inked > 0 ? 0 : clear + 1;
+  }
   EXPECT_GT(text, 30);
+  EXPECT_GE(labels, 3);
   fs::create_directories(ORVANTA_ARTEFACTS);
   fs::copy_file(folder_ / "modelo.bmp", fs::path(ORVANTA_ARTEFACTS) / "field_map.bmp",
                 fs::copy_options::overwrite_existing);
