@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "column_range.h"
+#include "gui/remembered_settings.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
 #include "xyz_file.h"
@@ -81,6 +82,7 @@ void openCallback(Fl_Widget*, void*) {
     // show the parent folder and join a typed name to the folder's own name.
     directory_ = chooser->directory();
     if (!directory_.empty() && directory_.back() != '/') directory_ += '/';
+    remember_folder();
     load_station_file(chooser->value(1));
   } else if (!file_.empty()) {
     load_station_file(file_);  // a cancelled choice reloads the current file

@@ -5,6 +5,7 @@
 
 #include "contour_view.h"
 #include "gui/field_range.h"
+#include "gui/remembered_settings.h"
 #include "gui/residual_map.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
@@ -102,19 +103,23 @@ void grid_in_background(fl_gl_isomesh* w) {
 void cb_gx(Fl_Value_Input*, void*) {
   ct3->grid_nx = grid_value(gx);
   ct3->last_interp = 3;
+  remember_controls();
 }
 
 void cb_gy(Fl_Value_Input*, void*) {
   ct3->grid_ny = grid_value(gy);
   ct3->last_interp = 3;
+  remember_controls();
 }
 
 void cb_lv(Fl_Value_Input*, void*) {
   ct3->n_levels = grid_value(lv);
   ct3->last_interp = 3;
+  remember_controls();
 }
 
-void cb_alt(Fl_Value_Input*, void*) {}  // the height is read when an inversion starts
+// The height is read when an inversion starts.
+void cb_alt(Fl_Value_Input*, void*) { remember_controls(); }
 
 void build_graph() {
   take_grid_controls(ct3);

@@ -11,6 +11,7 @@
 #include "gui/field_range.h"
 #include "gui/inversion_engine.h"
 #include "gui/model_file.h"
+#include "gui/remembered_settings.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
 
@@ -99,6 +100,7 @@ void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
 void inversion_callback(Fl_Widget*, void*) {
   finish_short_work();
   if (refuse_while_working("Inversão")) return;
+  remember_controls();
   abci = truncated(dx), orde = truncated(dy), prof = truncated(dz);
   dist = truncated(ps), iter = truncated(ro);
   alts = -alt->value();

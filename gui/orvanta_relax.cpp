@@ -11,6 +11,7 @@
 
 #include "common/pending_file.h"
 #include "export_callbacks.h"
+#include "gui/remembered_settings.h"
 
 fl_gl_isomesh* ct3 = nullptr;
 fl_gl_isomesh* ct4 = nullptr;
@@ -100,6 +101,7 @@ Fl_Spinner* grid_spinner(int y, const char* label, const char* tip, double lo, d
   s->step(step);
   s->value(value);
   s->align(FL_ALIGN_BOTTOM);
+  s->callback([](Fl_Widget*, void*) { remember_controls(); });
   return s;
 }
 
@@ -225,6 +227,7 @@ Fl_Double_Window* create_main_window(int argc, char** argv) {
   auto* bar = new Fl_Menu_Bar(2, 2, 298, 26);
   add_menu(bar);
   create_widgets();
+  restore_settings();
   window->resizable(browser1);
   window->callback(close_unless_escape);
   window->end();

@@ -17,6 +17,7 @@
 #include "gui/model_file.h"
 #include "gui/regularised_form.h"
 #include "gui/regularised_run.h"
+#include "gui/remembered_settings.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
 
@@ -34,45 +35,56 @@ std::string message_text;  // the box keeps a pointer to its label
 const Fl_Color kMarkedField = fl_rgb_color(255, 200, 200);
 
 void start_run();
+orvanta::gui::RegularisedForm form_of_dialog();
 
-Fl_Input* field_input(FormField f, int x, int y, int w, Fl_Align align) {
+// Every edit is kept at once, so that the next start of the program finds it.
+void remember_dialog(Fl_Widget*, void*) { remember_form(form_of_dialog()); }
+
+Fl_Input* field_input(FormField f, const orvanta::gui::RegularisedForm& kept, int x, int y, int w,
+                      Fl_Align align) {
   const auto& about = orvanta::gui::describe(f);
   auto* input = new Fl_Input(x, y, w, 22, about.label);
   input->tooltip(about.tooltip);
-  input->value(about.default_text);
+  input->value(kept[f].c_str());
   input->labelsize(12);
   input->align(align);
+  input->when(FL_WHEN_CHANGED);
+  input->callback(remember_dialog);
   inputs[std::size_t(f)] = input;
   return input;
 }
 
 void build_dialog() {
+  const orvanta::gui::RegularisedForm kept = remembered_form();
   dialog = new Fl_Double_Window(560, 400, "Inversão regularizada");
   const FormField left[] = {FormField::floor,       FormField::fraction,
                             FormField::lower,       FormField::upper,
                             FormField::chi2_target, FormField::max_iterations};
   int y = 10;
-  for (FormField f : left) field_input(f, 180, (y += 28) - 28, 80, FL_ALIGN_LEFT);
+  for (FormField f : left) field_input(f, kept, 180, (y += 28) - 28, 80, FL_ALIGN_LEFT);
   depth_weighting = new Fl_Check_Button(20, y, 240, 22, "Ponderação em profundidade");
   depth_weighting->tooltip("compensa a perda de sensibilidade com a profundidade, para que a "
                            "densidade não se acumule junto à superfície");
-  depth_weighting->value(1);
-  field_input(FormField::depth_exponent, 180, y + 28, 80, FL_ALIGN_LEFT);
+  depth_weighting->value(kept.depth_weighting);
+  depth_weighting->callback(remember_dialog);
+  field_input(FormField::depth_exponent, kept, 180, y + 28, 80, FL_ALIGN_LEFT);
 
   const FormField right[] = {FormField::alpha_s, FormField::alpha_x, FormField::alpha_y,
                              FormField::alpha_z, FormField::p_s,     FormField::p_x,
                              FormField::p_y,     FormField::p_z};
   y = 10;
-  for (FormField f : right) field_input(f, 400, (y += 28) - 28, 80, FL_ALIGN_LEFT);
+  for (FormField f : right) field_input(f, kept, 400, (y += 28) - 28, 80, FL_ALIGN_LEFT);
 
   padded_mesh = new Fl_Check_Button(20, 250, 520, 22,
                                     "Malha com bordas (senão, a malha da Rede da janela)");
   padded_mesh->tooltip("com bordas: células de lado fixo sobre as estações e bordas que "
                        "crescem para os lados e para baixo; sem: os cubos de passo, nx, ny e nz");
+  padded_mesh->value(kept.padded_mesh);
+  padded_mesh->callback(remember_dialog);
   const FormField mesh[] = {FormField::cell, FormField::depth, FormField::padding,
                             FormField::factor};
   int x = 20;
-  for (FormField f : mesh) field_input(f, (x += 130) - 130, 292, 110, FL_ALIGN_TOP_LEFT);
+  for (FormField f : mesh) field_input(f, kept, (x += 130) - 130, 292, 110, FL_ALIGN_TOP_LEFT);
 
   message = new Fl_Box(20, 322, 520, 36);
   message->labelcolor(FL_RED);
@@ -153,6 +165,8 @@ void publish_regularised(orvanta::gui::RegularisedOutcome& run) {
 void start_run() {
   finish_short_work();
   if (refuse_while_working("Inversão regularizada")) return;
+  remember_controls();
+  remember_form(form_of_dialog());
   clear_marks();
   const orvanta::gui::RedeGrid rede{spinner_value(dx), spinner_value(dy), spinner_value(dz),
                                     double(spinner_value(ps))};

@@ -53,29 +53,57 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+bool positive(double v) { return v > 0; }
+bool not_negative(double v) { return v >= 0; }
+bool any_number(double) { return true; }
+bool norm(double v) { return v >= 0 && v <= 2; }
+bool exponent(double v) { return v >= 0 && v <= 10; }
+bool whole_positive(double v) { return v >= 1 && v == std::floor(v) && v <= 1e6; }
+bool whole_not_negative(double v) { return v >= 0 && v == std::floor(v) && v <= 100; }
+bool growth(double v) { return v >= 1 && v <= 10; }
+
+// What each field takes on its own, in FormField order, and what its message adds otherwise;
+// the bounds take any number and are then checked against each other.
+struct FieldRule {
+  bool (*ok)(double);
+  const char* rule;
+};
+
+constexpr std::array<FieldRule, kFormFieldCount> kRules{{
+    {positive, "la incertidumbre debe ser mayor que 0"},
+    {not_negative, "no puede ser negativa"},
+    {any_number, ""},
+    {any_number, ""},
+    {exponent, "debe estar entre 0 y 10"},
+    {not_negative, "no puede ser negativo"},
+    {not_negative, "no puede ser negativo"},
+    {not_negative, "no puede ser negativo"},
+    {not_negative, "no puede ser negativo"},
+    {norm, "debe estar entre 0 y 2"},
+    {norm, "debe estar entre 0 y 2"},
+    {norm, "debe estar entre 0 y 2"},
+    {norm, "debe estar entre 0 y 2"},
+    {positive, "debe ser mayor que 0"},
+    {whole_positive, "debe ser un entero de 1 o mas"},
+    {positive, "debe ser mayor que 0"},
+    {positive, "debe ser mayor que 0"},
+    {whole_not_negative, "debe ser un entero de 0 a 100"},
+    {growth, "debe estar entre 1 y 10"},
+}};
+
 // Reads one field at a time; the first problem found is kept and later reads change nothing.
 class FieldReader {
  public:
   explicit FieldReader(const RegularisedForm& form) : form_(form) {}
 
   double number(FormField f) {
-    if (problem_.field || !problem_.message.empty()) return 0;
-    const std::string text = trimmed(form_[f]);
-    const auto value = io::parse_number(text);
-    if (!value) fail(f, format_text("\"%s\" no es un numero", text.c_str()));
-    return value.value_or(0);
-  }
-
-  // A number for which `ok` holds; otherwise `rule` completes the message.
-  template <class Rule>
-  double number(FormField f, Rule ok, const char* rule) {
-    const double v = number(f);
-    if (!problem_.field && !ok(v)) fail(f, format_text("%g: %s", v, rule));
-    return v;
+    if (failed()) return 0;
+    if (const std::string what = field_problem(f, form_[f]); !what.empty()) fail(f, what);
+    return io::parse_number(trimmed(form_[f])).value_or(0);
   }
 
   void fail(std::optional<FormField> f, const std::string& what) {
-    if (problem_.field || !problem_.message.empty()) return;
+    if (failed()) return;
     problem_.field = f;
     problem_.message = f ? format_text("%s: %s", describe(*f).label, what.c_str()) : what;
   }
@@ -88,12 +116,6 @@ class FieldReader {
   FormProblem problem_;
 };
 
-bool positive(double v) { return v > 0; }
-bool not_negative(double v) { return v >= 0; }
-bool norm(double v) { return v >= 0 && v <= 2; }
-bool whole_positive(double v) { return v >= 1 && v == std::floor(v) && v <= 1e6; }
-bool whole_not_negative(double v) { return v >= 0 && v == std::floor(v) && v <= 100; }
-
 model::TensorMesh mesh_of(FieldReader& read, const RegularisedForm& form, const RedeGrid& rede,
                           const StationExtent& extent) {
   if (!form.padded_mesh) {
@@ -104,12 +126,10 @@ model::TensorMesh mesh_of(FieldReader& read, const RegularisedForm& form, const 
                                                std::max(rede.nz, 1)});
   }
   model::PaddedMeshLayout layout;
-  layout.cell = read.number(FormField::cell, positive, "debe ser mayor que 0");
-  layout.depth = read.number(FormField::depth, positive, "debe ser mayor que 0");
-  layout.padding = int(read.number(FormField::padding, whole_not_negative,
-                                   "debe ser un entero de 0 a 100"));
-  layout.factor = read.number(FormField::factor, [](double v) { return v >= 1 && v <= 10; },
-                              "debe estar entre 1 y 10");
+  layout.cell = read.number(FormField::cell);
+  layout.depth = read.number(FormField::depth);
+  layout.padding = int(read.number(FormField::padding));
+  layout.factor = read.number(FormField::factor);
   if (read.failed()) return {};
   const double span = std::max(extent.xmax - extent.xmin, extent.ymax - extent.ymin);
   // More core cells along one side than any grid of the controls would hold the model back
@@ -125,6 +145,15 @@ model::TensorMesh mesh_of(FieldReader& read, const RegularisedForm& form, const 
 }  // namespace
 
 const FieldDescription& describe(FormField field) { return kFields[std::size_t(field)]; }
+
+std::string field_problem(FormField field, const std::string& text) {
+  const std::string number = trimmed(text);
+  const auto value = io::parse_number(number);
+  if (!value) return format_text("\"%s\" no es un numero", number.c_str());
+  const FieldRule& rule = kRules[std::size_t(field)];
+  if (!rule.ok(*value)) return format_text("%g: %s", *value, rule.rule);
+  return {};
+}
 
 RegularisedForm RegularisedForm::defaults() {
   RegularisedForm form;
@@ -146,28 +175,26 @@ FormReading read_form(const RegularisedForm& form, const RedeGrid& rede,
   FieldReader read(form);
   RegularisedChoice c;
   auto& s = c.settings;
-  c.floor = read.number(FormField::floor, positive, "la incertidumbre debe ser mayor que 0");
-  c.fraction = read.number(FormField::fraction, not_negative, "no puede ser negativa");
+  c.floor = read.number(FormField::floor);
+  c.fraction = read.number(FormField::fraction);
   s.lower = read.number(FormField::lower);
   s.upper = read.number(FormField::upper);
   if (!read.failed() && !(s.lower < s.upper))
     read.fail(FormField::lower, format_text("%g no esta por debajo del maximo %g", s.lower, s.upper));
   s.weighting = form.depth_weighting ? inversion::Weighting::depth : inversion::Weighting::none;
-  s.depth_exponent = read.number(FormField::depth_exponent, [](double v) { return v >= 0 && v <= 10; },
-                                 "debe estar entre 0 y 10");
-  s.alpha_s = read.number(FormField::alpha_s, not_negative, "no puede ser negativo");
-  s.alpha_x = read.number(FormField::alpha_x, not_negative, "no puede ser negativo");
-  s.alpha_y = read.number(FormField::alpha_y, not_negative, "no puede ser negativo");
-  s.alpha_z = read.number(FormField::alpha_z, not_negative, "no puede ser negativo");
+  s.depth_exponent = read.number(FormField::depth_exponent);
+  s.alpha_s = read.number(FormField::alpha_s);
+  s.alpha_x = read.number(FormField::alpha_x);
+  s.alpha_y = read.number(FormField::alpha_y);
+  s.alpha_z = read.number(FormField::alpha_z);
   if (!read.failed() && s.alpha_s + s.alpha_x + s.alpha_y + s.alpha_z == 0)
     read.fail(FormField::alpha_s, "al menos un alfa debe ser mayor que 0");
-  s.p_s = read.number(FormField::p_s, norm, "debe estar entre 0 y 2");
-  s.p_x = read.number(FormField::p_x, norm, "debe estar entre 0 y 2");
-  s.p_y = read.number(FormField::p_y, norm, "debe estar entre 0 y 2");
-  s.p_z = read.number(FormField::p_z, norm, "debe estar entre 0 y 2");
-  s.chi2_target = read.number(FormField::chi2_target, positive, "debe ser mayor que 0");
-  s.max_iterations = int(read.number(FormField::max_iterations, whole_positive,
-                                     "debe ser un entero de 1 o mas"));
+  s.p_s = read.number(FormField::p_s);
+  s.p_x = read.number(FormField::p_x);
+  s.p_y = read.number(FormField::p_y);
+  s.p_z = read.number(FormField::p_z);
+  s.chi2_target = read.number(FormField::chi2_target);
+  s.max_iterations = int(read.number(FormField::max_iterations));
   c.mesh = mesh_of(read, form, rede, extent);
   if (read.failed()) return {std::nullopt, read.problem()};
   if (stations == 0) {

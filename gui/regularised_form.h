@@ -28,6 +28,10 @@ struct FieldDescription {
 
 const FieldDescription& describe(FormField field);
 
+// What is wrong with `text` in `field` on its own (not a number, or outside what the field
+// takes), to follow the field's label; empty when the field takes it.
+std::string field_problem(FormField field, const std::string& text);
+
 struct RegularisedForm {
   std::array<std::string, kFormFieldCount> text;  // in FormField order
   bool depth_weighting = true;
