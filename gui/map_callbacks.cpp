@@ -153,9 +153,12 @@ void cb__btt_grp(Fl_Button*, void*) {
 
 bool residual_view() { return showing_residual; }
 
+// The fit's own stations, not d: a file opened since the run may have replaced them there.
 void show_fitted_field() {
-  for (int r = 0; r < numero; ++r) e[r][2] = Ggm[r][0];
-  ct4->set_input_data(showing_residual ? orvanta::gui::residual_table(d, Ggm) : e);
+  const TMatrix<double> observed = orvanta::gui::station_rows(fitted_stations);
+  e = observed;
+  for (int r = 0; r < static_cast<int>(e.n_rows); ++r) e[r][2] = Ggm[r][0];
+  ct4->set_input_data(showing_residual ? orvanta::gui::residual_table(observed, Ggm) : e);
   ct4->last_interp = 3;
   _btt_grp->activate();
 }

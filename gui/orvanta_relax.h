@@ -117,8 +117,8 @@ orvanta::inversion::BuildProgress report_building(orvanta::gui::WorkControl& wor
 void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
                    orvanta::model::CubeModel model, TMatrix<double> field,
                    orvanta::model::Survey stations);
-// Puts the last model's field at the stations (Ggm) into the fitted-data plot's input and
-// enables "Ajuste".
+// Puts the last model's field at the stations it was fitted to (Ggm at fitted_stations), or
+// their residual, into the fitted-data plot's input and enables "Ajuste".
 void show_fitted_field();
 
 // Reports what lies under the pointer on the field and lower-left maps in hover_status.

@@ -8,4 +8,13 @@ TMatrix<double> residual_table(const TMatrix<double>& stations, const TMatrix<do
   return r;
 }
 
+TMatrix<double> station_rows(const model::Survey& survey) {
+  TMatrix<double> rows(unsigned(survey.stations.size()), 3);
+  for (int i = 0; i < static_cast<int>(rows.n_rows); ++i) {
+    const auto& s = survey.stations[std::size_t(i)];
+    rows[i][0] = s.x, rows[i][1] = s.y, rows[i][2] = s.value;
+  }
+  return rows;
+}
+
 }  // namespace orvanta::gui

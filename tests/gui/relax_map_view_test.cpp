@@ -7,6 +7,7 @@
 #include <string>
 
 #include "contour_view.h"
+#include "gui/exports.h"
 #include "relax_window_fixture.h"
 
 namespace relax_test {
@@ -100,6 +101,7 @@ TEST_F(MapView, ResidualMapIsWhiteWhereTheFitIsExactAndBlueOrRedWhereItIsOff) {
 
   Ggm = TMatrix<double>(std::size_t(numero), 1);
   for (int r = 0; r < numero; ++r) Ggm[r][0] = d[r][2] - (d[r][0] - 4);
+  fitted_stations = orvanta::gui::relaxation_survey(d, 0);
   show_fitted_field();
   _btt_grp->do_callback();
   EXPECT_TRUE(residual_view());
@@ -133,6 +135,31 @@ TEST_F(MapView, ResidualMapIsWhiteWhereTheFitIsExactAndBlueOrRedWhereItIsOff) {
   EXPECT_EQ(ct4->data_limits[2][0], lowest);
   EXPECT_EQ(ct4->map_mode, 1);
   EXPECT_EQ(ct4->ramp.palette_id, 4u);
+}
+
+// Opening a file of more stations after a run once ended the program (an index beyond the
+// fit's rows) when the residual map was asked for; the map shows the fit's own stations.
+TEST_F(MapView, ResidualMapAfterALargerFileShowsTheFitsOwnStations) {
+  {
+    std::ifstream sample(kSample);
+    std::ofstream few(folder_ / "few.xyz");
+    std::string line;
+    for (int r = 0; r < 40 && std::getline(sample, line); ++r) few << line << '\n';
+  }
+  start({(folder_ / "few.xyz").string()});
+  pick("&Modelo/&Inversão");
+  ASSERT_EQ(Ggm.n_rows, 40u);
+  load(kSample);
+  ASSERT_EQ(numero, 300);
+
+  pick("&Modelo/Mapa de resíduos");
+  EXPECT_TRUE(residual_view());
+  ASSERT_EQ(ct4->data_limits.n_rows, 3u);
+  // The residuals of the 40 fitted stations, observed there minus fitted.
+  double lowest = INFINITY;
+  for (int r = 0; r < 40; ++r)
+    lowest = std::min(lowest, fitted_stations.stations[std::size_t(r)].value - Ggm[r][0]);
+  EXPECT_EQ(ct4->data_limits[2][0], lowest);
 }
 
 // A real Escape over the main window leaves it open with its data; over a dialog it closes it.
