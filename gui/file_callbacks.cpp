@@ -3,11 +3,14 @@
 #include <FL/Fl_File_Chooser.H>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
 #include "column_range.h"
+#include "gui/dropped_file.h"
 #include "gui/remembered_settings.h"
+#include "gui/remembered_values.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
 #include "xyz_file.h"
@@ -87,4 +90,18 @@ void openCallback(Fl_Widget*, void*) {
   } else if (!file_.empty()) {
     load_station_file(file_);  // a cancelled choice reloads the current file
   }
+}
+
+void open_dropped_file(std::string_view text) {
+  finish_short_work();
+  if (refuse_while_working("Abrir")) return;
+  const orvanta::gui::DroppedFile drop = orvanta::gui::first_dropped_file(text);
+  if (!drop.problem.empty()) {
+    log_error(" " + drop.problem);
+    return;
+  }
+  directory_ = orvanta::gui::existing_folder(
+      std::filesystem::path(drop.path).parent_path().string(), directory_);
+  remember_folder();
+  load_station_file(drop.path);
 }

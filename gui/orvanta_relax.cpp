@@ -11,6 +11,7 @@
 
 #include "common/pending_file.h"
 #include "export_callbacks.h"
+#include "gui/main_window.h"
 #include "gui/remembered_settings.h"
 
 fl_gl_isomesh* ct3 = nullptr;
@@ -105,8 +106,10 @@ Fl_Spinner* grid_spinner(int y, const char* label, const char* tip, double lo, d
   return s;
 }
 
-void create_widgets() {
+void create_widgets(MainWindow& window) {
+  using orvanta::gui::Place;
   ct3 = plot(5, 35, 200, 230, "grafico datos campo");
+  window.place(Place::field_map, ct3);
 
   auto* grade = new Fl_Group(210, 45, 65, 90, "Grade");
   grade->box(FL_THIN_DOWN_BOX);
@@ -115,16 +118,20 @@ void create_widgets() {
   gy = grid_input(75, "y", "Grade na direção y", 100, reinterpret_cast<Fl_Callback*>(cb_gy));
   lv = grid_input(100, "z", "Grade na direção z", 40, reinterpret_cast<Fl_Callback*>(cb_lv));
   grade->end();
+  window.place(Place::grade, grade);
 
   ct4 = plot(5, 267, 200, 230, "grafico datos optimizados");
+  window.place(Place::fitted_map, ct4);
 
   _btt_grp = new Fl_Light_Button(208, 140, 83, 26, "Ajuste");
   _btt_grp->callback(reinterpret_cast<Fl_Callback*>(cb__btt_grp));
   _btt_grp->deactivate();
+  window.place(Place::ajuste, _btt_grp);
 
   ct5 = new fl_gl_isomesh(302, 2, 496, 380, " cubos ");
   ct5->align(FL_ALIGN_CENTER);
   ct5->bgColor(0.78f, 0.78f, 0.78f);
+  window.place(Place::model_view, ct5);
 
   auto* zoom_group = new Fl_Group(620, 390, 70, 73, "");
   zoom_group->box(FL_THIN_DOWN_BOX);
@@ -141,6 +148,7 @@ void create_widgets() {
   zoo->angles(15, 345);
   zoo->callback(zo_callback);
   zoom_group->end();
+  window.place(Place::zoom, zoom_group);
 
   auto* vertical = new Fl_Roller(285, 200, 15, 85, "V.");
   vertical->tooltip("desloca verticalmente");
@@ -150,6 +158,7 @@ void create_widgets() {
   vertical->value(0);
   vertical->align(FL_ALIGN_INSIDE);
   vertical->callback(cb_ypan);
+  window.place(Place::vertical_pan, vertical);
 
   auto* horizontal = new Fl_Roller(500, 386, 85, 15, "H.");
   horizontal->tooltip("desloca horizontalmente");
@@ -160,6 +169,7 @@ void create_widgets() {
   horizontal->value(0);
   horizontal->align(FL_ALIGN_INSIDE);
   horizontal->callback(cb_xpan);
+  window.place(Place::horizontal_pan, horizontal);
 
   auto* rede = new Fl_Group(215, 185, 68, 187, "Rede");
   rede->box(FL_THIN_DOWN_BOX);
@@ -170,6 +180,7 @@ void create_widgets() {
   dz = grid_spinner(301, "nz", "quantidade de cubos em profundidade", 2, 20, 1, 2);
   ro = grid_spinner(338, "iter", "setup iterations", 8, 720, 8, 40);
   rede->end();
+  window.place(Place::rede, rede);
 
   exa = new Fl_Spinner(615, 470, 50, 25, "Exa");
   exa->tooltip("exagerando escala vertical");
@@ -180,6 +191,7 @@ void create_widgets() {
   exa->step(0.1);
   exa->value(1);
   exa->align(FL_ALIGN_RIGHT);
+  window.place(Place::exaggeration, exa);
 
   auto* satellite = new Fl_Group(698, 388, 95, 45, "Satélite");
   satellite->box(FL_ENGRAVED_BOX);
@@ -194,15 +206,21 @@ void create_widgets() {
   alt->value(0.0002);
   alt->callback(reinterpret_cast<Fl_Callback*>(cb_alt));
   satellite->end();
+  window.place(Place::satellite, satellite);
 
   browser1 = new Fl_Browser(210, 405, 400, 76);
   browser1->color(84);
+  window.place(Place::log, browser1);
 
-  create_work_panel();
+  const WorkPanel panel = create_work_panel();
+  window.place(Place::work_bar, panel.bar);
+  window.place(Place::cancel, panel.cancel);
   convergence = new ConvergencePlot(700, 437, 96, 60);
+  window.place(Place::convergence, convergence);
   hover_status = new Fl_Box(210, 482, 400, 15);
   hover_status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
   hover_status->labelsize(11);
+  window.place(Place::hover, hover_status);
   watch_map_hover();
 }
 
@@ -217,7 +235,7 @@ void close_unless_escape(Fl_Widget* window, void*) {
 
 Fl_Double_Window* create_main_window(int argc, char** argv) {
   Fl::scheme("gtk+");
-  auto* window = new Fl_Double_Window(800, 500, "Orvanta");
+  auto* window = new MainWindow();
   // An option the toolkit does not know is reported with the option summary; start-up goes on.
   int i = 1;
   Fl::args(argc, argv, i, take_station_file);
@@ -226,9 +244,9 @@ Fl_Double_Window* create_main_window(int argc, char** argv) {
   window->color(16);
   auto* bar = new Fl_Menu_Bar(2, 2, 298, 26);
   add_menu(bar);
-  create_widgets();
+  window->place(orvanta::gui::Place::menu, bar);
+  create_widgets(*window);
   restore_settings();
-  window->resizable(browser1);
   window->callback(close_unless_escape);
   window->end();
   window->show(argc, argv);

@@ -13,6 +13,7 @@
 #include <FL/Fl_Widget.H>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convergence_plot.h"
@@ -64,6 +65,8 @@ Fl_Double_Window* create_main_window(int argc, char** argv);
 
 // Loads a station file as "&Arquivo/&Abrir" does after a choice.
 void load_station_file(const std::string& path);
+// Opens the first file that a drop on the main window names, as "&Arquivo/&Abrir" does.
+void open_dropped_file(std::string_view text);
 
 void openCallback(Fl_Widget*, void*);
 void plotCallback(Fl_Widget*, void*);
@@ -93,7 +96,10 @@ void cb_ypan(Fl_Widget*, void*);
 void zo_callback(Fl_Widget*, void*);
 
 // The progress bar and its "Cancelar" button, below the "Rede" controls.
-void create_work_panel();
+struct WorkPanel {
+  Fl_Widget *bar, *cancel;
+};
+WorkPanel create_work_panel();
 // Short work (loading, gridding) runs to its end; "Cancelar" stops only the cancellable.
 enum class Interruption { cancellable, runs_to_end };
 // Runs `job` in the worker, the bar showing `stage` until the job reports; refused with a red

@@ -63,7 +63,7 @@ void cancel_callback(Fl_Widget*, void*) { work.cancel(); }
 
 }  // namespace
 
-void create_work_panel() {
+WorkPanel create_work_panel() {
   progress_bar = new Fl_Progress(210, 380, 215, 20);
   progress_bar->minimum(0);
   progress_bar->maximum(1);
@@ -75,6 +75,7 @@ void create_work_panel() {
   cancel_button->tooltip("para o trabalho na próxima iteração; nada muda");
   cancel_button->callback(cancel_callback);
   show_idle();
+  return {progress_bar, cancel_button};
 }
 
 bool work_in_progress() { return work.busy(); }

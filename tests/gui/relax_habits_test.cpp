@@ -3,6 +3,7 @@
 
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Input.H>
+#include <FL/Fl_Progress.H>
 #include <FL/x.H>
 
 #include <sys/wait.h>
@@ -10,12 +11,15 @@
 
 #include <cstdio>
 
+#include "gui/main_layout.h"
 #include "gui/regularised_form.h"
 
 namespace relax_test {
 namespace {
 
 using orvanta::gui::FormField;
+using orvanta::gui::Place;
+using orvanta::gui::Rect;
 
 class RelaxHabits : public RelaxWindow {
  protected:
@@ -46,6 +50,56 @@ class RelaxHabits : public RelaxWindow {
     keys(window, "ctrl+a");
     xdotool("type --window " + std::to_string(fl_xid(window)) + " --delay 40 '" + text + "'");
     keys(window, "Tab");
+  }
+
+  // A drop of `text` over `widget`, delivered as the toolkit delivers one from the desktop:
+  // enter, drag and release to the window, then the text pasted to the widget that took them.
+  void drop(const std::string& text, Fl_Widget* widget) {
+    Fl::e_x = widget->x() + 5, Fl::e_y = widget->y() + 5;
+    Fl::e_x_root = Fl::e_x + window_->x(), Fl::e_y_root = Fl::e_y + window_->y();
+    for (int event : {FL_DND_ENTER, FL_DND_DRAG, FL_DND_RELEASE})
+      EXPECT_EQ(Fl::handle(event, window_), 1) << event;
+    ASSERT_NE(Fl::belowmouse(), nullptr);
+    Fl::e_text = const_cast<char*>(text.c_str());
+    Fl::e_length = int(text.size());
+    Fl::belowmouse()->handle(FL_PASTE);
+    settle();
+  }
+
+  // The widgets the layout places, in its order, found as a person finds them.
+  std::vector<Fl_Widget*> placed() const {
+    std::vector<Fl_Widget*> widgets(orvanta::gui::kPlaceCount);
+    const auto put = [&widgets](Place p, Fl_Widget* w) { widgets[std::size_t(p)] = w; };
+    put(Place::menu, menu());
+    put(Place::field_map, ct3);
+    put(Place::grade, gx->parent());
+    put(Place::fitted_map, ct4);
+    put(Place::ajuste, _btt_grp);
+    put(Place::model_view, ct5);
+    put(Place::zoom, zoo->parent());
+    put(Place::vertical_pan, child_labelled("V."));
+    put(Place::horizontal_pan, child_labelled("H."));
+    put(Place::rede, ps->parent());
+    put(Place::exaggeration, exa);
+    put(Place::satellite, alt->parent());
+    put(Place::log, browser1);
+    for (int i = 0; i < window_->children(); ++i)
+      if (dynamic_cast<Fl_Progress*>(window_->child(i))) put(Place::work_bar, window_->child(i));
+    put(Place::cancel, child_labelled("Cancelar"));
+    put(Place::convergence, convergence);
+    put(Place::hover, hover_status);
+    return widgets;
+  }
+
+  void expect_layout(int w, int h) const {
+    const orvanta::gui::MainLayout layout = orvanta::gui::main_layout(w, h);
+    const std::vector<Fl_Widget*> widgets = placed();
+    for (std::size_t p = 0; p < widgets.size(); ++p) {
+      ASSERT_NE(widgets[p], nullptr) << p;
+      const Rect at{widgets[p]->x(), widgets[p]->y(), widgets[p]->w(), widgets[p]->h()};
+      EXPECT_TRUE(at == layout[p]) << w << "x" << h << " place " << p << " at " << at.x << ","
+                                   << at.y << " " << at.w << "x" << at.h;
+    }
   }
 
   Fl_Window* open_dialog() {
@@ -153,6 +207,78 @@ TEST_F(RelaxHabits, SpoiltKeptValuesGiveTheDefaults) {
                 labelled(dialog, "Malha com bordas (senão, a malha da Rede da janela)"))
                 ->value(),
             1);
+}
+
+// A file dropped anywhere on the window opens as a chosen one does, even over a field that
+// would take text; drops that name no usable file are red lines, and a drop waits for no run.
+TEST_F(RelaxHabits, AStationFileDroppedOnTheWindowOpens) {
+  start();
+  const fs::path folder = folder_ / "my survey";
+  fs::create_directories(folder);
+  fs::copy_file(kSample, folder / "São Paulo.xyz");
+  const std::string address = "file://" + folder_.string() + "/my%20survey/S%C3%A3o%20Paulo.xyz";
+  drop(address + "\r\nfile:///elsewhere/other.xyz\r\n", gx);
+  EXPECT_EQ(numero, 300);
+  EXPECT_EQ(file_, (folder / "São Paulo.xyz").string());
+  EXPECT_EQ(directory_, folder.string() + "/");
+  EXPECT_EQ(gx->value(), 100);
+  EXPECT_NE(log().front().find("Nº de datos leidos del archivo de entrada: 300"), std::string::npos);
+  pick("&Arquivo/&Plotar");
+  EXPECT_GT(coloured_pixels(capture(ct3->x(), ct3->y(), ct3->w(), ct3->h())), 500);
+
+  const struct {
+    const char* text;
+    std::string says;
+  } refused[] = {
+      {"https://example.org/stations.xyz", "no es un archivo local"},
+      {"file:///no/such/survey.xyz", "No se pudo abrir el archivo /no/such/survey.xyz"},
+      {"\r\n", "no nombra ningun archivo"},
+  };
+  for (const auto& r : refused) {
+    drop(r.text, ct5);
+    EXPECT_EQ(log().back().rfind("@C1@s@i@b ", 0), 0u) << log().back();
+    EXPECT_NE(log().back().find(r.says), std::string::npos) << log().back();
+    EXPECT_EQ(numero, 300);
+  }
+
+  menu()->picked(menu()->find_item("&Modelo/&Inversão"));
+  ASSERT_TRUE(work_in_progress());
+  const std::size_t before = log().size();
+  drop(address, browser1);
+  ASSERT_GT(log().size(), before);
+  EXPECT_NE(log()[before].find("Abrir: hay un trabajo en curso"), std::string::npos)
+      << log()[before];
+}
+
+// The plots grow with the window while the controls keep their size beside them; a map drawn
+// afterwards fills the bigger plot, and the moved controls answer the real pointer.
+TEST_F(RelaxHabits, ThePlotsFollowTheWindowsSize) {
+  if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
+  start({kSample});
+  expect_layout(800, 500);
+  xdotool("windowsize " + std::to_string(fl_xid(window_)) + " 1200 800");
+  for (int i = 0; i < 100 && window_->w() != 1200; ++i) Fl::wait(0.02);
+  ASSERT_EQ(window_->w(), 1200);
+  ASSERT_EQ(window_->h(), 800);
+  expect_layout(1200, 800);
+
+  pick("&Arquivo/&Plotar");
+  const Picture map = capture(ct3->x(), ct3->y(), ct3->w(), ct3->h());
+  int beyond = 0;  // coloured pixels where the plot of 200 x 230 ended
+  for (int y = 0; y < map.h; ++y)
+    for (int x = 0; x < map.w; ++x) {
+      const auto c = map.at(x, y);
+      beyond += (x >= 200 || y >= 230) && std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) > 100;
+    }
+  EXPECT_GT(beyond, 2000);
+
+  // The up arrows of "nx" and "Exa", at their new places.
+  for (Fl_Spinner* spinner : {dx, exa}) {
+    xdotool("mousemove " + std::to_string(window_->x_root() + spinner->x() + spinner->w() - 4) +
+            ' ' + std::to_string(window_->y_root() + spinner->y() + 4) + " click 1");
+  }
+  EXPECT_EQ(dx->value(), 11);
+  EXPECT_DOUBLE_EQ(exa->value(), 1.1);
 }
 
 }  // namespace
