@@ -177,6 +177,10 @@ void start_run() {
     show_problem(reading.problem);
     return;
   }
+  if (!reading.notice.empty()) {
+    log_line(format_text("%s aviso: %s", kInfo, reading.notice.c_str()));
+    log_scroll();
+  }
   const double zs = -alt->value();
   run_in_background("Sensibilidade", [stations = d, zs, choice = *reading.choice](
                                          orvanta::gui::WorkControl& work) {

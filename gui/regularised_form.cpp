@@ -142,6 +142,19 @@ model::TensorMesh mesh_of(FieldReader& read, const RegularisedForm& form, const 
   return model::padded_mesh(extent.xmin, extent.xmax, extent.ymin, extent.ymax, layout);
 }
 
+// Only the "Rede" grid can miss the stations: the padded mesh is laid over their extent.
+std::string coverage_notice(const model::TensorMesh& mesh, const StationExtent& extent) {
+  const auto x = mesh.x_nodes(), y = mesh.y_nodes();
+  if (extent.xmin >= x.front() && extent.xmax <= x.back() && extent.ymin >= y.front() &&
+      extent.ymax <= y.back())
+    return {};
+  return format_text("las estaciones (x %g a %g km, y %g a %g km) salen de la malla (x %g a %g "
+                     "km, y %g a %g km): las de afuera se ajustaran mal; agrande nx, ny o passo, "
+                     "o use la malla con bordas",
+                     extent.xmin, extent.xmax, extent.ymin, extent.ymax, x.front(), x.back(),
+                     y.front(), y.back());
+}
+
 }  // namespace
 
 const FieldDescription& describe(FormField field) { return kFields[std::size_t(field)]; }
@@ -220,7 +233,8 @@ FormReading read_form(const RegularisedForm& form, const RedeGrid& rede,
     read.fail(std::nullopt, problem);
     return {std::nullopt, read.problem()};
   }
-  return {std::move(c), {}};
+  std::string notice = coverage_notice(c.mesh, extent);
+  return {std::move(c), {}, std::move(notice)};
 }
 
 }  // namespace orvanta::gui

@@ -68,6 +68,9 @@ struct FormProblem {
 struct FormReading {
   std::optional<RegularisedChoice> choice;
   FormProblem problem;  // set when choice is empty
+  // With a choice: a log line when stations lie beyond the mesh's horizontal extent, where no
+  // cell can hold mass below them and the run may stall above its target; the run still goes.
+  std::string notice{};
 };
 
 // Reads every field; the first wrong one is named. The mesh comes from `rede` or is padded

@@ -62,6 +62,32 @@ TEST(RegularisedForm, TheOptionsReachTheSettings) {
   EXPECT_LT(r.choice->mesh.x0, 0);
 }
 
+TEST(RegularisedForm, StationsBeyondTheRedeGridAreNoticedAndStillRun) {
+  // kRede covers x 0 to 50 km and y 0 to 40 km.
+  RegularisedForm padded = RegularisedForm::defaults();
+  padded.padded_mesh = true;
+  const struct {
+    StationExtent extent;
+    bool padded;
+    const char* notice;
+  } cases[] = {
+      {{0, 50, 0, 40}, false, ""},
+      {{0.5, 60, 2, 30}, false,
+       "las estaciones (x 0.5 a 60 km, y 2 a 30 km) salen de la malla (x 0 a 50 km, y 0 a 40 "
+       "km): las de afuera se ajustaran mal; agrande nx, ny o passo, o use la malla con bordas"},
+      {{1, 40, -3, 30}, false, "las estaciones (x 1 a 40 km, y -3 a 30 km) salen"},
+      {{0, 40, 0, 79.5}, false, "las estaciones (x 0 a 40 km, y 0 a 79.5 km) salen"},
+      {{0, 60, -3, 79.5}, true, ""},
+  };
+  for (const auto& c : cases) {
+    const FormReading r = read_form(c.padded ? padded : RegularisedForm::defaults(), kRede,
+                                    c.extent, 300, 1'000'000, kPlenty);
+    ASSERT_TRUE(r.choice) << r.problem.message;
+    EXPECT_EQ(r.notice.substr(0, std::string(c.notice).size()), c.notice);
+    EXPECT_EQ(r.notice.empty(), *c.notice == '\0') << r.notice;
+  }
+}
+
 TEST(RegularisedForm, BadValuesBlameTheirField) {
   struct Case {
     FormField field;

@@ -171,9 +171,15 @@ TEST_F(RelaxBackground, RegularisedInversionFromItsDialogFillsTheViewsAndTheFile
   settle();
   EXPECT_EQ(floor->color(), FL_BACKGROUND2_COLOR);
   EXPECT_EQ(mo, 200);
-  bool summary = false;
-  for (const auto& line : log()) summary |= line.find("inversion regularizada: ") != std::string::npos;
+  bool summary = false, notice = false;
+  for (const auto& line : log()) {
+    summary |= line.find("inversion regularizada: ") != std::string::npos;
+    // The sample reaches y = 79.5 km, beyond the default "Rede" of 10 x 10 cubes of 5 km.
+    notice |= line.find("aviso: las estaciones (x 0.057 a 39.931 km, y 0.019 a 79.541 km) salen "
+                        "de la malla (x 0 a 50 km, y 0 a 50 km)") != std::string::npos;
+  }
   EXPECT_TRUE(summary);
+  EXPECT_TRUE(notice);
   std::ifstream model_file(folder_ / "modelo.txt");
   std::string first_line;
   std::getline(model_file, first_line);
