@@ -20,8 +20,11 @@ constexpr int kLabelFontSize = 8;
 
 void gl_colour(const cv::Rgb8& c) { glColor3ub(c[0], c[1], c[2]); }
 
+// One line at a raster position: a line break has nowhere to go there, and the font would
+// draw its glyph for the character instead.
 void text_at(const std::string& text, double x, double y) {
-  gl_draw(text.c_str(), static_cast<float>(x), static_cast<float>(y));
+  const std::size_t line = std::min(text.find('\n'), text.size());
+  gl_draw(text.c_str(), static_cast<int>(line), static_cast<float>(x), static_cast<float>(y));
 }
 
 // One face of the cube whose corners start at row `first`: four rows in polygon order.
@@ -122,7 +125,7 @@ void fl_gl_isomesh::fit_model_to_panel() {
   const cv::ModelFrame f = cv::model_frame(data_shifted);
   fl_font(FL_HELVETICA_BOLD, kLabelFontSize);
   std::string extent = cv::extent_label_text(f.x_max, f.y_max);
-  extent.pop_back();  // the newline shows as nothing
+  extent.pop_back();  // text_at draws no line break
   cv::LabelBox labels{0, double(fl_height())};
   for (const std::string& text :
        {std::string("leste"), std::string("norte"), std::string("0,0,0"), extent})
