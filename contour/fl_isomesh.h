@@ -90,6 +90,9 @@ class fl_isomesh {
   virtual ~fl_isomesh() = default;
   fl_isomesh(const fl_isomesh&) = default;
   fl_isomesh& operator=(const fl_isomesh&) = default;
+  // A contour object computed in the worker replaces the drawn one without a copy.
+  fl_isomesh(fl_isomesh&&) = default;
+  fl_isomesh& operator=(fl_isomesh&&) = default;
 
   virtual void draw() {}
 

@@ -11,6 +11,7 @@
 #include "gui/field_range.h"
 #include "gui/inversion_engine.h"
 #include "gui/model_file.h"
+#include "gui/model_view_input.h"
 #include "gui/remembered_settings.h"
 #include "orvanta_relax.h"
 #include "relax_log.h"
@@ -23,13 +24,13 @@ std::span<const orvanta::gui::CubeCorners> model() {
   return {Mod.data(), static_cast<std::size_t>(mo)};
 }
 
-// Hands the cube model to the model view as a block diagram seen from 65 degrees about x and
-// 20 about y, fitted to the panel at the current zoom and pan; the exaggeration changes only
+// Hands a model's view input to the model view as a block diagram seen from 65 degrees about x
+// and 20 about y, fitted to the panel at the current zoom and pan; the exaggeration changes only
 // when one is given.
-void show_model(std::optional<float> exaggeration) {
-  dom = orvanta::gui::model_view_matrix(model());
+void show_model_input(orvanta::gui::ModelViewInput input, std::optional<float> exaggeration) {
+  dom = std::move(input.corners);
   ct5->show_palette = false;
-  ct5->set_input_data(dom);
+  static_cast<fl_isomesh&>(*ct5) = std::move(input.layers);
   ct5->show_model = true;
   ct5->show_map = false;
   ct5->show_surface = false;
@@ -37,8 +38,8 @@ void show_model(std::optional<float> exaggeration) {
   ct5->rot_y = 20;
   if (exaggeration) ct5->model_exaggeration = *exaggeration;
   ct5->fit_model_to_panel();
-  ct5->last_interp = 3;
-  ct5->graph_cb();
+  ct5->last_interp = input.interpolated;
+  ct5->data_ready = true;
   ct5->redraw();
 }
 
@@ -58,6 +59,7 @@ struct RelaxationRun {
   int cubes = 0;
   TMatrix<double> field;
   orvanta::model::Survey stations;
+  orvanta::gui::ModelViewInput view;
 };
 
 // Later records of a larger earlier model stay, as they did when the run wrote into Mod.
@@ -78,14 +80,14 @@ void publish_relaxation(RelaxationRun& run) {
   log_line(format_text("%s  elementos en grilla: %i\n", kInfo, run.cubes));
   log_scroll();
   publish_model(run.records, run.cubes, std::move(run.outcome.model), std::move(run.field),
-                std::move(run.stations));
+                std::move(run.stations), std::move(run.view));
 }
 
 }  // namespace
 
 void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
                    orvanta::model::CubeModel model, TMatrix<double> field,
-                   orvanta::model::Survey stations) {
+                   orvanta::model::Survey stations, orvanta::gui::ModelViewInput view) {
   keep_records(records);
   mo = cubes;
   shown_model = std::move(model);
@@ -93,8 +95,19 @@ void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
   fitted_stations = std::move(stations);
   show_fitted_field();
   log_model_file_and_range();
-  show_model(std::nullopt);
+  show_model_input(std::move(view), std::nullopt);
   show_model_in_slices();
+}
+
+orvanta::gui::ViewModes model_view_modes() {
+  return {ct5->interp_method, ct5->surface_mode, ct5->map_mode};
+}
+
+orvanta::gui::ModelViewInput prepare_model_view(orvanta::gui::WorkControl& work,
+                                                std::span<const orvanta::gui::CubeCorners> cubes,
+                                                const orvanta::gui::ViewModes& modes) {
+  work.report("Desenhando");
+  return orvanta::gui::model_view_input(cubes, modes);
 }
 
 void inversion_callback(Fl_Widget*, void*) {
@@ -109,19 +122,24 @@ void inversion_callback(Fl_Widget*, void*) {
     return;
   }
   const orvanta::gui::InversionRequest request{numero, abci, orde, prof, dist, iter, alts};
-  run_in_background("Sensibilidade", [stations = d, request](orvanta::gui::WorkControl& work) {
+  run_in_background("Sensibilidade", [stations = d, request, modes = model_view_modes()](
+                                         orvanta::gui::WorkControl& work) {
     auto run = std::make_shared<RelaxationRun>();
     run->outcome = orvanta::gui::invierte(stations, request, run->records, run->cubes,
                                           run->field, orvanta::gui::available_memory(),
                                           report_iterations(work, request.niter),
                                           report_building(work));
     run->stations = orvanta::gui::relaxation_survey(stations, request.zs);
+    if (run->outcome.refusal.empty() && !run->outcome.cancelled)
+      run->view = prepare_model_view(
+          work, std::span(run->records).first(std::size_t(run->cubes)), modes);
     return [run] { publish_relaxation(*run); };
   });
 }
 
 void modCallback(Fl_Widget*, void*) {
-  show_model(static_cast<float>(orvanta::gui::value_in_range(*exa)));
+  show_model_input(orvanta::gui::model_view_input(model(), model_view_modes()),
+                   static_cast<float>(orvanta::gui::value_in_range(*exa)));
 }
 
 void zo_callback(Fl_Widget* w, void*) {

@@ -12,6 +12,7 @@
 #include <FL/Fl_Value_Input.H>
 #include <FL/Fl_Widget.H>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "fl_gl_isomesh.h"
 #include "gui/background_work.h"
 #include "gui/cube_model.h"
+#include "gui/model_view_input.h"
 #include "inversion/iteration.h"
 #include "inversion/sensitivity_matrix.h"
 #include "model/cube_model.h"
@@ -119,10 +121,17 @@ orvanta::inversion::BuildProgress report_building(orvanta::gui::WorkControl& wor
 // Makes a completed run's model the program's: its records into Mod (later records of a larger
 // earlier model stay), mo, the model into shown_model, the field at the stations into Ggm and
 // the fitted plot's input, the stations into fitted_stations, then modelo.txt, the density
-// range in the log, the model view and the slices window when it is open.
+// range in the log, the model view (from `view`, made of the same records) and the slices
+// window when it is open.
 void publish_model(std::vector<orvanta::gui::CubeCorners>& records, int cubes,
                    orvanta::model::CubeModel model, TMatrix<double> field,
-                   orvanta::model::Survey stations);
+                   orvanta::model::Survey stations, orvanta::gui::ModelViewInput view);
+// The model view's settings that its input is computed with; read in the window's thread.
+orvanta::gui::ViewModes model_view_modes();
+// In the worker, after a run: the model view's input of its cubes, the bar saying so.
+orvanta::gui::ModelViewInput prepare_model_view(orvanta::gui::WorkControl& work,
+                                                std::span<const orvanta::gui::CubeCorners> cubes,
+                                                const orvanta::gui::ViewModes& modes);
 // Puts the last model's field at the stations it was fitted to (Ggm at fitted_stations), or
 // their residual, into the fitted-data plot's input and enables "Ajuste".
 void show_fitted_field();

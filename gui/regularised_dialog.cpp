@@ -138,7 +138,23 @@ orvanta::gui::StationExtent station_extent() {
   return {x_lo, x_hi, y_lo, y_hi};
 }
 
-void publish_regularised(orvanta::gui::RegularisedOutcome& run) {
+// The regularised run's result, with what the window shows of it made in the worker too.
+struct RegularisedPublication {
+  orvanta::gui::RegularisedOutcome run;
+  std::vector<orvanta::gui::CubeCorners> records;
+  orvanta::gui::ModelViewInput view;
+};
+
+void prepare_publication(RegularisedPublication& out, orvanta::gui::WorkControl& work,
+                         const orvanta::gui::ViewModes& modes) {
+  if (!out.run.refusal.empty() || out.run.cancelled) return;
+  out.records.resize(out.run.result.model.density.size());
+  orvanta::gui::write_corner_records(out.run.result.model, out.records);
+  out.view = prepare_model_view(work, out.records, modes);
+}
+
+void publish_regularised(RegularisedPublication& publication) {
+  orvanta::gui::RegularisedOutcome& run = publication.run;
   if (!run.refusal.empty()) {
     log_error(" " + run.refusal);
     return;
@@ -153,12 +169,11 @@ void publish_regularised(orvanta::gui::RegularisedOutcome& run) {
   const int cells = int(result.model.density.size());
   log_line(format_text("%s  elementos en grilla: %i\n", kInfo, cells));
   log_scroll();
-  std::vector<orvanta::gui::CubeCorners> records(static_cast<std::size_t>(cells));
-  orvanta::gui::write_corner_records(result.model, records);
   TMatrix<double> field;
   field.set(unsigned(result.predicted.size()), 1);
   for (std::size_t s = 0; s < result.predicted.size(); ++s) field[int(s)][0] = result.predicted[s];
-  publish_model(records, cells, result.model, std::move(field), std::move(run.survey));
+  publish_model(publication.records, cells, result.model, std::move(field),
+                std::move(run.survey), std::move(publication.view));
   convergence->show_history(result.history);
 }
 
@@ -182,13 +197,15 @@ void start_run() {
     log_scroll();
   }
   const double zs = -alt->value();
-  run_in_background("Sensibilidade", [stations = d, zs, choice = *reading.choice](
-                                         orvanta::gui::WorkControl& work) {
-    auto run = std::make_shared<orvanta::gui::RegularisedOutcome>(
+  run_in_background("Sensibilidade", [stations = d, zs, choice = *reading.choice,
+                                      modes = model_view_modes()](orvanta::gui::WorkControl& work) {
+    auto publication = std::make_shared<RegularisedPublication>();
+    publication->run =
         orvanta::gui::run_regularised(stations, zs, choice,
                                       report_iterations(work, choice.settings.max_iterations),
-                                      report_building(work)));
-    return [run] { publish_regularised(*run); };
+                                      report_building(work));
+    prepare_publication(*publication, work, modes);
+    return [publication] { publish_regularised(*publication); };
   });
 }
 

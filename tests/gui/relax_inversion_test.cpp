@@ -97,11 +97,14 @@ TEST_F(RelaxWindow, ModelArrivesFittedToItsPanel) {
 TEST_F(RelaxWindow, ModelViewControlsChangeThePicture) {
   start({kSample});
   pick("&Modelo/&Inversão");
+  // The run's worker made the view's input; Desenho makes it again in the window.
+  const Picture arrived = capture(kViewX, kViewY, kViewW, kViewH);
   ct5->rot_x = 10;  // as a drag would leave it
   pick("&Modelo/&Desenho");
   EXPECT_EQ(ct5->rot_x, 65.0f);
   EXPECT_EQ(ct5->rot_y, 20.0f);
   const Picture plain = capture(kViewX, kViewY, kViewW, kViewH);
+  EXPECT_TRUE(plain == arrived);
 
   exa->value(2.5);
   pick("&Modelo/&Desenho");

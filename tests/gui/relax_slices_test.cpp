@@ -41,7 +41,8 @@ class SlicesWindow : public RelaxWindow {
   void publish(const orvanta::model::CubeModel& m) {
     std::vector<orvanta::gui::CubeCorners> records(m.mesh.cell_count());
     orvanta::gui::write_corner_records(m, records);
-    publish_model(records, int(records.size()), m, TMatrix<double>(std::size_t(numero), 1), {});
+    publish_model(records, int(records.size()), m, TMatrix<double>(std::size_t(numero), 1), {},
+                  orvanta::gui::model_view_input(records, model_view_modes()));
     settle();
   }
 
