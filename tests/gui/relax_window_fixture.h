@@ -10,6 +10,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/fl_draw.H>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "orvanta_relax.h"
@@ -80,12 +82,23 @@ class RelaxWindow : public testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY"))
       GTEST_SKIP() << "no X display: scripts/test runs these tests under its own Xvfb";
+    // Its own folder per process, so that the same test run twice at once on one machine
+    // writes no file of the other.
     folder_ = fs::path(testing::TempDir()) /
-              testing::UnitTest::GetInstance()->current_test_info()->name();
+              (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "." +
+               std::to_string(getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::current_path(folder_);
     setenv("HOME", folder_.c_str(), 1);  // the toolkit's settings go here, not to the user's
+  }
+
+  // A failed test's folder stays behind to be looked at.
+  void TearDown() override {
+    if (folder_.empty() || HasFailure()) return;
+    std::error_code ignored;
+    fs::current_path(testing::TempDir(), ignored);
+    fs::remove_all(folder_, ignored);
   }
 
   void start(std::vector<std::string> args = {}) {
