@@ -118,7 +118,7 @@ void cb_lv(Fl_Value_Input*, void*) {
   remember_controls();
 }
 
-// The height is read when an inversion starts.
+// The inversions read the height when they start; here a change is only kept for later runs.
 void cb_alt(Fl_Value_Input*, void*) { remember_controls(); }
 
 void build_graph() {
