@@ -27,11 +27,15 @@ namespace orvanta::prism {
 // divergence is dropped is -ln(r - b) = -ln(-2b), in the unit of the lengths (km). At the
 // station itself (r == 0) it is 0. A node's value is shared by every cell around it, so these
 // choices cancel wherever the cells around a singular node are added up.
+//
+// The choice is made on the logarithm's argument in two steps: with both in one expression
+// GCC takes the logarithm of each alternative, two vector calls where one is needed.
 template <class Real>
 inline Real log_of_r_plus(Real b, Real r, Real rest2) {
   using std::log;
   const Real ahead = r + b, behind = (rest2 == Real(0) ? Real(1) : rest2) / (r - b);
-  return log(b >= Real(0) ? (r == Real(0) ? Real(1) : ahead) : behind);
+  const Real ahead_or_one = ahead == Real(0) ? Real(1) : ahead;  // 0 only where r == 0
+  return log(b >= Real(0) ? ahead_or_one : behind);
 }
 
 // a * ln(r + b), where rest2 = r^2 - b^2. When a == 0 the term's limit is 0 (a ln|a| -> 0),
