@@ -20,16 +20,30 @@ namespace orvanta::prism {
 // The helpers below compute every alternative and then choose one, without branches, so that a
 // loop over grid nodes vectorises; the alternative not chosen may be infinite or NaN.
 
-// a * ln(r + b), where rest2 = r^2 - b^2 is the sum of the squares of the other two offsets.
-// For b < 0 the sum r + b cancels catastrophically when b is close to -r, so it is taken as
-// rest2 / (r - b), which is the same number. When a == 0 the term's limit is 0 (a ln|a| -> 0),
-// which also covers the one place where the logarithm itself is -inf: a corner straight ahead
-// on the negative b axis, where a and rest2 are both zero.
+// ln(r + b), where rest2 = r^2 - b^2 is the sum of the squares of the other two offsets. For
+// b < 0 the sum r + b cancels catastrophically when b is close to -r, so it is taken as
+// rest2 / (r - b), which is the same number. Straight behind the station on the b axis (b < 0,
+// rest2 == 0) the logarithm diverges as ln(rest2); the finite part that is left when that
+// divergence is dropped is -ln(r - b) = -ln(-2b), in the unit of the lengths (km). At the
+// station itself (r == 0) it is 0. A node's value is shared by every cell around it, so these
+// choices cancel wherever the cells around a singular node are added up.
+//
+// The choice is made on the logarithm's argument in two steps: with both in one expression
+// GCC takes the logarithm of each alternative, two vector calls where one is needed.
+template <class Real>
+inline Real log_of_r_plus(Real b, Real r, Real rest2) {
+  using std::log;
+  const Real ahead = r + b, behind = (rest2 == Real(0) ? Real(1) : rest2) / (r - b);
+  const Real ahead_or_one = ahead == Real(0) ? Real(1) : ahead;  // 0 only where r == 0
+  return log(b >= Real(0) ? ahead_or_one : behind);
+}
+
+// a * ln(r + b), where rest2 = r^2 - b^2. When a == 0 the term's limit is 0 (a ln|a| -> 0),
+// which also covers the places where log_of_r_plus leaves a finite part: a corner straight
+// ahead on the negative b axis, where a and rest2 are both zero, and the station itself.
 template <class Real>
 inline Real coefficient_times_log(Real a, Real b, Real r, Real rest2) {
-  using std::log;
-  const Real ahead = r + b, behind = rest2 / (r - b);
-  const Real term = a * log(b >= Real(0) ? ahead : behind);
+  const Real term = a * log_of_r_plus(b, r, rest2);
   return a == Real(0) ? Real(0) : term;
 }
 

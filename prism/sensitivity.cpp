@@ -6,6 +6,7 @@
 
 #include "cell_layers.h"
 #include "node_layers.h"
+#include "tensor_node_layers.h"
 
 namespace orvanta::prism {
 namespace {
@@ -16,13 +17,15 @@ struct RowScratch {
   std::vector<double> xy;     // differences along x and y of the depth above, per row of cells
 };
 
+// Layers is NodeLayers or TensorNodeLayers: what a kind of datum computes at the nodes.
+//
 // Corner terms of every node for one station, then the triple forward difference along x, y
 // and depth, which is the signed eight-corner sum of each cell. Each depth of nodes is
 // differenced as soon as its terms are known, so that they never leave the cache, and its cells
 // are written once, into memory brought into the cache while the terms were computed.
-template <typename T>
-void fill_station_row(NodeLayers& layers, const NodeAxes& axes, const Station& s, double scale,
-                      T* row, RowScratch& scratch) {
+template <typename Layers, typename T>
+void fill_station_row(Layers& layers, const NodeAxes& axes, const Station& s, double scale, T* row,
+                      RowScratch& scratch) {
   const CellLayerShape shape{layers.line_stride(), axes.x.size() - 1, axes.y.size() - 1};
   const std::size_t cells_per_layer = shape.nx * shape.ny;
   layers.set_station(s);
@@ -35,15 +38,14 @@ void fill_station_row(NodeLayers& layers, const NodeAxes& axes, const Station& s
   }
 }
 
-template <typename T>
-void fill_rows(const NodeAxes& axes, const NodeLayers& node_layers,
-               std::span<const Station> stations, double scale, std::span<T> out,
-               std::size_t row_stride, int threads) {
+template <typename Layers, typename T>
+void fill_rows(const NodeAxes& axes, const Layers& node_layers, std::span<const Station> stations,
+               double scale, std::span<T> out, std::size_t row_stride, int threads) {
   const long n = static_cast<long>(stations.size());
   const int team = threads > 0 ? threads : omp_get_max_threads();
 #pragma omp parallel num_threads(team)
   {
-    NodeLayers layers = node_layers;
+    Layers layers = node_layers;
     RowScratch scratch{std::vector<double>(layers.line_stride() * axes.y.size()),
                        std::vector<double>((axes.x.size() - 1) * (axes.y.size() - 1))};
 #pragma omp for schedule(static)
@@ -51,6 +53,16 @@ void fill_rows(const NodeAxes& axes, const NodeLayers& node_layers,
       fill_station_row(layers, axes, stations[std::size_t(i)], scale,
                        out.data() + std::size_t(i) * row_stride, scratch);
   }
+}
+
+template <typename T>
+void fill_kind(const NodeAxes& axes, std::span<const Station> stations, const RowKind& kind,
+               std::span<T> out, std::size_t row_stride, int threads) {
+  if (const auto* weights = std::get_if<TensorWeights>(&kind.terms))
+    fill_rows(axes, TensorNodeLayers(axes, *weights), stations, kind.scale, out, row_stride,
+              threads);
+  else
+    fill_rows(axes, NodeLayers(axes), stations, kind.scale, out, row_stride, threads);
 }
 
 std::vector<double> grid_faces(double origin, double width, int count) {
@@ -63,12 +75,22 @@ std::vector<double> grid_faces(double origin, double width, int count) {
 
 void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, double scale,
                       std::span<double> out, std::size_t row_stride, int threads) {
-  fill_rows(nodes, NodeLayers(nodes), stations, scale, out, row_stride, threads);
+  fill_kind(nodes, stations, vertical_attraction_row(scale), out, row_stride, threads);
 }
 
 void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, double scale,
                       std::span<float> out, std::size_t row_stride, int threads) {
-  fill_rows(nodes, NodeLayers(nodes), stations, scale, out, row_stride, threads);
+  fill_kind(nodes, stations, vertical_attraction_row(scale), out, row_stride, threads);
+}
+
+void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, const RowKind& kind,
+                      std::span<double> out, std::size_t row_stride, int threads) {
+  fill_kind(nodes, stations, kind, out, row_stride, threads);
+}
+
+void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, const RowKind& kind,
+                      std::span<float> out, std::size_t row_stride, int threads) {
+  fill_kind(nodes, stations, kind, out, row_stride, threads);
 }
 
 void fill_sensitivity(const CubeGrid& grid, std::span<const Station> stations, double scale,

@@ -1,10 +1,11 @@
 // Sensitivity matrix of a mesh of rectangular cells: the attraction in mGal of every
-// unit-density cell at every station.
+// unit-density cell at every station, or any other kind of datum of row_kind.h.
 #pragma once
 
 #include <span>
 
 #include "cube_grid.h"
+#include "row_kind.h"
 
 namespace orvanta::prism {
 
@@ -25,6 +26,13 @@ void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, 
 
 // The same rows rounded to single precision when stored; the node differences stay in double.
 void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, double scale,
+                      std::span<float> out, std::size_t row_stride, int threads = 0);
+
+// Rows of any kind of datum, in its unit per unit property of each cell, with the same node
+// sharing: every kind's node terms are again a few logarithms and arctangents per node.
+void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, const RowKind& kind,
+                      std::span<double> out, std::size_t row_stride, int threads = 0);
+void fill_sensitivity(const NodeAxes& nodes, std::span<const Station> stations, const RowKind& kind,
                       std::span<float> out, std::size_t row_stride, int threads = 0);
 
 // The grid's faces are x0 + m * dx, as CubeGrid::x_at computes them.
