@@ -1,5 +1,6 @@
 #include "model/ground_surface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvanta::model {
@@ -14,22 +15,32 @@ class FlatGround final : public GroundSurface::Shape {
   double elevation_;
 };
 
+// A point this close to a node line, in node spacings, is on it: the rounding of a projection
+// there and back must not decide whether the raster covers it or a hole reaches it.
+constexpr double kNodeTolerance = 1e-9;
+
 class GriddedGround final : public GroundSurface::Shape {
  public:
   GriddedGround(ElevationGrid grid, GridLocator locate)
       : grid_(std::move(grid)), locate_(std::move(locate)) {}
 
   GroundSample at(double x, double y) const override {
-    const auto p = locate_(x, y);
+    auto p = locate_(x, y);
     const double last_column = grid_.columns - 1, last_row = grid_.rows - 1;
     // Negated comparisons, so that a NaN position is beyond too.
-    if (!p || !(p->column >= 0 && p->column <= last_column && p->row >= 0 && p->row <= last_row))
+    if (!p || !(p->column >= -kNodeTolerance && p->column <= last_column + kNodeTolerance &&
+                p->row >= -kNodeTolerance && p->row <= last_row + kNodeTolerance))
       return {};
+    p->column = std::clamp(p->column, 0.0, last_column);
+    p->row = std::clamp(p->row, 0.0, last_row);
     // The cell whose lower-left node is (i, j); a point on the last node line takes the cell
     // before it.
     const int i = std::min(static_cast<int>(p->column), grid_.columns - 2);
     const int j = std::min(static_cast<int>(p->row), grid_.rows - 2);
-    const double u = p->column - i, v = p->row - j;
+    const auto snap = [](double t) {
+      return t < kNodeTolerance ? 0 : t > 1 - kNodeTolerance ? 1 : t;
+    };
+    const double u = snap(p->column - i), v = snap(p->row - j);
     // A node without a value makes a hole only where it has weight: a point on a node or on the
     // edge between two nodes that hold values is known.
     const double weight[4] = {(1 - u) * (1 - v), u * (1 - v), (1 - u) * v, u * v};
