@@ -76,17 +76,14 @@ TEST(GroundRows, ForwardOverGroundCellsIsTheSumOfTheSinglePrismKernel) {
   std::vector<Station> all = stations;
   std::mt19937 rng(4);
   std::uniform_real_distribution<double> ux(-1, 0.8), uy(2, 3.25);
+  const auto xn = mesh.x_nodes(), yn = mesh.y_nodes();
   int inside = 0;
   for (int n = 0; n < 20; ++n) {
     const double x = ux(rng), y = uy(rng);
     all.push_back({x, y, -ground.elevation(x, y) - 0.001});
-    const int i = int(std::upper_bound(mesh.x_nodes().begin(), mesh.x_nodes().end(), x) -
-                      mesh.x_nodes().begin()) -
-                  1;
-    const int j = int(std::upper_bound(mesh.y_nodes().begin(), mesh.y_nodes().end(), y) -
-                      mesh.y_nodes().begin()) -
-                  1;
-    inside += all.back().z > -cells.column_elevation[std::size_t(j * 4 + i)];
+    const auto i = std::size_t(std::upper_bound(xn.begin(), xn.end(), x) - xn.begin()) - 1;
+    const auto j = std::size_t(std::upper_bound(yn.begin(), yn.end(), y) - yn.begin()) - 1;
+    inside += all.back().z > -cells.column_elevation[j * xc.size() + i];
   }
   ASSERT_GE(inside, 3);
 
