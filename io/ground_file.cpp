@@ -51,15 +51,13 @@ GroundReading read_ground_file(const std::filesystem::path& path,
                                const GroundReadOptions& options) {
   switch (detect_ground_format(path)) {
     case GroundFormat::raster:
-      return read_raster_ground(path, options.projection, options.area);
+      return read_raster_ground(path, options.table.projection, options.area);
     case GroundFormat::ubc_topography:
       return {read_ubc_topography(path), {}};
     case GroundFormat::table:
       break;
   }
-  return {read_ground_table(path, {options.x, options.y, options.elevation,
-                                   options.elevation_km_per_unit, options.projection}),
-          {}};
+  return {read_ground_table(path, options.table), {}};
 }
 
 }  // namespace orvanta::io

@@ -13,12 +13,10 @@ namespace orvanta::io {
 enum class GroundFormat { raster, ubc_topography, table };
 
 struct GroundReadOptions {
-  // The stations' Survey::projection: the frame of every surface, and how a table's longitude
-  // and latitude are projected.
-  std::string projection;
-  PlanarBox area;                        // km: the part of a raster that is read, the mesh's extent
-  std::string x, y, elevation;           // a table's column names, as in GroundTableOptions
-  double elevation_km_per_unit = 0.001;  // of a table's elevation column
+  // The column names and units of a table; its projection, the stations' Survey::projection,
+  // is the frame of every kind of surface.
+  GroundTableOptions table;
+  PlanarBox area;  // km: the part of a raster that is read, the mesh's extent
 };
 
 // A raster when a GDAL raster driver recognises the file (GDAL's XYZ driver aside: a text table
