@@ -1,9 +1,23 @@
 #include "io/ground_points.h"
 
+#include <cmath>
+
 #include "common/format_text.h"
 #include "io/failure.h"
+#include "io/number.h"
 
 namespace orvanta::io {
+
+void check_ground_point(const std::filesystem::path& path, long line,
+                        const model::GroundPoint& point) {
+  const std::pair<const char*, double> values[] = {
+      {"x", point.x}, {"y", point.y}, {"the elevation", point.elevation}};
+  for (const auto& [name, value] : values)
+    if (std::abs(value) > kMaxStationCoordinate)
+      throw Failure(path, line,
+                    common::format_text("%s, %g km, lies beyond the limit of %g km", name, value,
+                                        kMaxStationCoordinate));
+}
 
 model::GroundSurface triangulate_points(const std::filesystem::path& path,
                                         std::vector<model::GroundPoint> points,

@@ -13,6 +13,11 @@
 
 namespace orvanta::io {
 
+// Throws Failure at `path`:`line` for a point whose x, y or elevation lies beyond
+// kMaxStationCoordinate (km): the ground of a survey lies where its stations may.
+void check_ground_point(const std::filesystem::path& path, long line,
+                        const model::GroundPoint& point);
+
 // model::GroundSurface::triangulated, `lines[i]` the line of `path` that point i came from.
 // Throws Failure at `path` naming the lines of two points at one position with different
 // elevations, or saying that the points span no surface.

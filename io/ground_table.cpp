@@ -67,6 +67,7 @@ model::GroundSurface read_ground_table(const std::filesystem::path& path,
         header->number(fields, kX, reader), header->number(fields, kY, reader),
         header->number(fields, kElevation, reader) * options.elevation_km_per_unit};
     points.push_back(projection ? projected(*projection, p, reader) : p);
+    check_ground_point(path, reader.line_number(), points.back());
     lines.push_back(reader.line_number());
   }
   if (points.empty()) throw Failure(path, 0, "holds no point");

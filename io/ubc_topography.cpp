@@ -26,6 +26,7 @@ FilePoints read_points(const std::filesystem::path& path) {
     out.points.push_back({parse_field(fields[0], path, line, "E") / kMetresPerKm,
                           parse_field(fields[1], path, line, "N") / kMetresPerKm,
                           parse_field(fields[2], path, line, "ELEV") / kMetresPerKm});
+    check_ground_point(path, line, out.points.back());
     out.lines.push_back(line);
   }
   return out;

@@ -130,6 +130,14 @@ GroundSurface GroundSurface::triangulated(std::vector<GroundPoint> points, std::
         !std::isfinite(points[i].elevation))
       throw GroundPointsError("a point that is not finite", i);
   refuse_repeated_positions(points);
+  // Beyond this the bucket grid's widths would overflow; no survey comes near it.
+  const auto by_x = [](const GroundPoint& a, const GroundPoint& b) { return a.x < b.x; };
+  const auto by_y = [](const GroundPoint& a, const GroundPoint& b) { return a.y < b.y; };
+  const auto [x_low, x_high] = std::minmax_element(points.begin(), points.end(), by_x);
+  const auto [y_low, y_high] = std::minmax_element(points.begin(), points.end(), by_y);
+  if (!points.empty() &&
+      !(std::isfinite(x_high->x - x_low->x) && std::isfinite(y_high->y - y_low->y)))
+    throw GroundPointsError("the points spread beyond the range of numbers");
   std::vector<double> x(points.size()), y(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) x[i] = points[i].x, y[i] = points[i].y;
   auto triangulation = contour::delaunay_triangulate(x, y, 0);

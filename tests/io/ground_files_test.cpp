@@ -96,6 +96,8 @@ TEST(UbcTopography, BadInputNamesLineAndWhatIsWrong) {
       {"a station line", "3\n0 0 1 0.5\n1 0 1\n0 1 1\n", 2, "4 fields where E N ELEV belong"},
       {"text for a number", "3\n0 0 1\n1 zero 1\n0 1 1\n", 3, "N holds \"zero\""},
       {"all on one line", "3\n0 0 1\n1 1 1\n2 2 1\n", 0, "on one line"},
+      {"beyond the stations' limit", "3\n0 0 1\n1 0 1\n0 2e9 1\n", 4,
+       "y, 2e+06 km, lies beyond the limit of 1e+06 km"},
       {"one place, two heights", "4\n0 0 1\n1 0 1\n0 1 1\n1 0 2\n", 5,
        "gives the position of line 3 another elevation"},
   };

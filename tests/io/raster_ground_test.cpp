@@ -266,7 +266,7 @@ TEST(RasterGround, ReadAsAGroundFile) {
   const auto projection = GeographicProjection::transverse_mercator({27.93, -24.975});
   const auto [x, y] = projection.project({27.925, -24.965});
   orvanta::io::GroundReadOptions options;
-  options.projection = projection.definition();
+  options.table.projection = projection.definition();
   options.area = {x - 1, x + 1, y - 1, y + 1};
   EXPECT_EQ(orvanta::io::detect_ground_format(folder / "dem.tif"),
             orvanta::io::GroundFormat::raster);

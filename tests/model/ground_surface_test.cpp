@@ -107,6 +107,10 @@ TEST(TriangulatedGround, PointsThatSpanNoSurfaceAreRefused) {
        GroundPointsError::kNone},
       {"one place, two elevations", {{0, 0, 1}, {1, 0, 1}, {0, 1, 2}, {1, 0, 1.5}}, 1, 3},
       {"not finite", {{0, 0, 1}, {1, 0, NAN}, {0, 1, 2}}, 1, GroundPointsError::kNone},
+      {"too far apart",
+       {{-1e308, 0, 1}, {1e308, 0, 1}, {0, 1, 2}},
+       GroundPointsError::kNone,
+       GroundPointsError::kNone},
   };
   for (const auto& c : cases) {
     try {
