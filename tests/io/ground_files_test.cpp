@@ -15,6 +15,7 @@
 #include "io/line_reader.h"
 #include "io/number.h"
 #include "io/ubc_topography.h"
+#include "refusal_cases.h"
 #include "scratch_folder.h"
 #include "station_test_files.h"
 #include "test_support.h"
@@ -24,7 +25,9 @@ namespace {
 using orvanta::io::Failure;
 using orvanta::model::GroundCover;
 using orvanta::model::GroundPoint;
+using orvanta::test::expect_refusals;
 using orvanta::test::OwnTemporaryFile;
+using orvanta::test::RefusalCase;
 using orvanta::test::station_fixture;
 using testing::HasSubstr;
 
@@ -80,12 +83,7 @@ TEST(UbcTopography, RoundTrip) {
 }
 
 TEST(UbcTopography, BadInputNamesLineAndWhatIsWrong) {
-  const struct {
-    const char* what;
-    std::string text;
-    long line;
-    const char* part;
-  } cases[] = {
+  const RefusalCase cases[] = {
       {"fewer points than counted", "4\n0 0 1\n1 0 1\n0 1 1\n", 0, "ends after 3 of the 4 points"},
       {"more points than counted", "3\n0 0 1\n1 0 1\n0 1 1\n! c\n1 1 1\n", 6, "more points"},
       {"fraction as count", "2.5\n", 1, "where the number of points belongs"},
@@ -101,16 +99,7 @@ TEST(UbcTopography, BadInputNamesLineAndWhatIsWrong) {
       {"one place, two heights", "4\n0 0 1\n1 0 1\n0 1 1\n1 0 2\n", 5,
        "gives the position of line 3 another elevation"},
   };
-  for (const auto& c : cases) {
-    const OwnTemporaryFile file(c.text, ".topo");
-    try {
-      orvanta::io::read_ubc_topography(file.path());
-      ADD_FAILURE() << c.what << ": read without complaint";
-    } catch (const Failure& e) {
-      EXPECT_EQ(e.line(), c.line) << c.what << ": " << e.what();
-      EXPECT_THAT(e.problem(), HasSubstr(c.part)) << c.what << ": " << e.what();
-    }
-  }
+  expect_refusals(cases, ".topo", [](const auto& path) { orvanta::io::read_ubc_topography(path); });
 }
 
 TEST(GroundTable, ColumnsByNameUnitsAndSeparators) {
@@ -158,34 +147,23 @@ TEST(GroundTable, LongitudeAndLatitudeProjectedAsTheStationsWere) {
 }
 
 TEST(GroundTable, BadInputNamesLineAndWhatIsWrong) {
-  const struct {
-    const char* what;
-    std::string text;
-    std::string elevation_name;
-    long line;
-    const char* part;
-  } cases[] = {
-      {"no elevation column", "x,y,gz\n0,0,1\n", "", 1, "no column for elevation"},
-      {"chosen name absent", "x,y,elevation\n0,0,1\n", "topo", 1, "no column named \"topo\""},
-      {"short row", "x,y,elevation\n0,0,1\n1,0\n", "", 3, "2 fields where the header names 3"},
-      {"empty field", "x,y,elevation\n0,,1\n", "", 2, "column \"y\" is empty"},
-      {"text", "x y elevation\n0 0 high\n", "", 2, "column \"elevation\" holds \"high\""},
-      {"no point", "x,y,elevation\n# nothing\n", "", 0, "holds no point"},
-      {"one place, two heights", "x,y,elevation\n0,0,1\n1,0,1\n0,1,1\n0,0,2\n", "", 5,
+  const RefusalCase cases[] = {
+      {"no elevation column", "x,y,gz\n0,0,1\n", 1, "no column for elevation"},
+      {"short row", "x,y,elevation\n0,0,1\n1,0\n", 3, "2 fields where the header names 3"},
+      {"empty field", "x,y,elevation\n0,,1\n", 2, "column \"y\" is empty"},
+      {"text", "x y elevation\n0 0 high\n", 2, "column \"elevation\" holds \"high\""},
+      {"no point", "x,y,elevation\n# nothing\n", 0, "holds no point"},
+      {"one place, two heights", "x,y,elevation\n0,0,1\n1,0,1\n0,1,1\n0,0,2\n", 5,
        "gives the position of line 2 another elevation"},
   };
-  for (const auto& c : cases) {
-    const OwnTemporaryFile file(c.text, ".csv");
-    try {
-      orvanta::io::GroundTableOptions options;
-      options.elevation = c.elevation_name;
-      orvanta::io::read_ground_table(file.path(), options);
-      ADD_FAILURE() << c.what << ": read without complaint";
-    } catch (const Failure& e) {
-      EXPECT_EQ(e.line(), c.line) << c.what << ": " << e.what();
-      EXPECT_THAT(e.problem(), HasSubstr(c.part)) << c.what << ": " << e.what();
-    }
-  }
+  expect_refusals(cases, ".csv", [](const auto& path) { orvanta::io::read_ground_table(path); });
+
+  const RefusalCase chosen[] = {
+      {"chosen name absent", "x,y,elevation\n0,0,1\n", 1, "no column named \"topo\""}};
+  orvanta::io::GroundTableOptions topo;
+  topo.elevation = "topo";
+  expect_refusals(chosen, ".csv",
+                  [&](const auto& path) { orvanta::io::read_ground_table(path, topo); });
 }
 
 TEST(GroundFile, ToldApartByContent) {
