@@ -3,13 +3,13 @@
 #include "io/png_file.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "io/failure.h"
+#include "png_pixels.h"
 #include "scratch_folder.h"
 #include "test_support.h"
 
@@ -42,16 +42,11 @@ TEST(PngFile, ReadsBackAsEightBitRgbWithEveryPixelInPlace) {
   EXPECT_EQ(int(bytes[24]), 8);  // bits per sample
   EXPECT_EQ(int(bytes[25]), 2);  // colour type 2: RGB, no alpha, no palette
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, (folder / "view.png").c_str()))
-      << image.message;
-  EXPECT_EQ(image.width, png_uint_32(kW));
-  EXPECT_EQ(image.height, png_uint_32(kH));
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> back(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr)) << image.message;
-  EXPECT_EQ(back, rgb);
+  const test::Pixels back = test::read_png(folder / "view.png");
+  ASSERT_TRUE(back.error.empty()) << back.error;
+  EXPECT_EQ(back.width, kW);
+  EXPECT_EQ(back.height, kH);
+  EXPECT_EQ(back.rgb, rgb);
 }
 
 TEST(PngFile, EmptyImagesAndUnwritablePathsFailLeavingEarlierFilesWhole) {
