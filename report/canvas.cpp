@@ -2,22 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 #include <numbers>
 #include <stdexcept>
 
+#include "io/png_file.h"
+
 namespace orvanta::report {
 namespace {
-
-// cairo calls this from C: an exception must not pass through it.
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  try {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  } catch (const std::bad_alloc&) {
-    return CAIRO_STATUS_NO_MEMORY;
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
 
 void check(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS)
@@ -133,9 +124,21 @@ void Canvas::paint_pixels(const Box& box, int pixel_width, int pixel_height,
 Figure Canvas::finish() const {
   check(cairo_status(cr_));
   cairo_surface_flush(surface_);
-  Figure figure{{}, width_, height_};
-  check(cairo_surface_write_to_png_stream(surface_, append_bytes, &figure.png));
-  return figure;
+  // cairo keeps each pixel as one native-endian 32-bit word, x, red, green, blue from the top.
+  const int w = cairo_image_surface_get_width(surface_),
+            h = cairo_image_surface_get_height(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  std::vector<std::uint8_t> rgb(3 * std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+    std::uint8_t* out = &rgb[3 * std::size_t(y) * std::size_t(w)];
+    for (int x = 0; x < w; ++x) {
+      out[3 * x] = std::uint8_t(row[x] >> 16), out[3 * x + 1] = std::uint8_t(row[x] >> 8);
+      out[3 * x + 2] = std::uint8_t(row[x]);
+    }
+  }
+  return {io::png_bytes(rgb.data(), w, h, io::PngEffort::quick), width_, height_};
 }
 
 std::uint32_t argb(const Rgb& c) {

@@ -1,4 +1,4 @@
-// A figure drawn with cairo onto an image and encoded as PNG. Coordinates are CSS pixels of
+// A figure drawn with cairo onto an image and encoded as PNG (by io's libpng encoder, quickly). Coordinates are CSS pixels of
 // the page (y down); the image holds `scale` device pixels per CSS pixel so that lines and text
 // stay sharp on fine screens and when zoomed.
 #pragma once

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ TEST(PngFile, ReadsBackAsEightBitRgbWithEveryPixelInPlace) {
   EXPECT_EQ(back.width, kW);
   EXPECT_EQ(back.height, kH);
   EXPECT_EQ(back.rgb, rgb);
+
+  // Bytes made in memory, at either effort, hold the same pixels.
+  for (const PngEffort effort : {PngEffort::smallest, PngEffort::quick}) {
+    const test::Pixels decoded = test::decode_png(png_bytes(rgb.data(), kW, kH, effort));
+    ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+    EXPECT_EQ(decoded.rgb, rgb);
+  }
+  EXPECT_THROW(png_bytes(rgb.data(), 0, kH), std::invalid_argument);
 }
 
 TEST(PngFile, EmptyImagesAndUnwritablePathsFailLeavingEarlierFilesWhole) {
