@@ -1,6 +1,6 @@
-// A figure drawn with cairo onto an image and encoded as PNG (by io's libpng encoder, quickly). Coordinates are CSS pixels of
-// the page (y down); the image holds `scale` device pixels per CSS pixel so that lines and text
-// stay sharp on fine screens and when zoomed.
+// A figure drawn with cairo onto an image and encoded as PNG (by io's libpng encoder, quickly).
+// Coordinates are CSS pixels of the page (y down); the image holds `scale` device pixels per CSS
+// pixel so that lines and text stay sharp on fine screens and when zoomed.
 #pragma once
 
 #include <cairo.h>

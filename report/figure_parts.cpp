@@ -23,6 +23,11 @@ void triangle(const Canvas& canvas, double x, double w, double base, double tip)
   cairo_close_path(cr);
 }
 
+// A value as printed, with a true minus sign rather than a hyphen.
+std::string shown(const std::string& value) {
+  return !value.empty() && value.front() == '-' ? "−" + value.substr(1) : value;
+}
+
 // The part of a bar that the colours span: the triangles for values beyond take the ends.
 Box ramp_of(const ColourScale& scale, const Box& bar) {
   const double cap = bar.w;
@@ -37,7 +42,7 @@ std::vector<contour::Tick> bar_ticks(const ColourScale& scale, const Box& ramp) 
 
 double widest_tick(const std::vector<contour::Tick>& ticks) {
   double widest = 0;
-  for (const auto& t : ticks) widest = std::max(widest, text_width(t.text, kTickSize));
+  for (const auto& t : ticks) widest = std::max(widest, text_width(shown(t.text), kTickSize));
   return widest;
 }
 
@@ -89,7 +94,7 @@ void draw_colour_bar(const Canvas& canvas, const ColourScale& scale, const Box& 
   for (const auto& t : ticks) {
     const double y = ramp.bottom() - scale.fraction(t.value) * ramp.h;
     canvas.line(ramp.right(), y, ramp.right() + kTickLength, y, kLineWidth);
-    canvas.text(t.text, ramp.right() + kTickLength + kLabelGap, y, kTickSize, Align::start,
+    canvas.text(shown(t.text), ramp.right() + kTickLength + kLabelGap, y, kTickSize, Align::start,
                 Align::middle);
   }
   const double widest = widest_tick(ticks);
@@ -108,7 +113,7 @@ void draw_map_axes(const Canvas& canvas, const MapFrame& frame, const MapLabels&
     canvas.line(x, box.bottom(), x, box.bottom() + kTickLength, kLineWidth);
     canvas.line(x, box.y, x, box.y - kTickLength, kLineWidth);
     if (labels.x)
-      canvas.text(t.text, x, box.bottom() + kTickLength + 1, kTickSize, Align::middle,
+      canvas.text(shown(t.text), x, box.bottom() + kTickLength + 1, kTickSize, Align::middle,
                   Align::start);
   }
   const auto height_of = [](const std::string&) { return kStackedLabel; };
@@ -118,7 +123,8 @@ void draw_map_axes(const Canvas& canvas, const MapFrame& frame, const MapLabels&
     canvas.line(box.x, y, box.x - kTickLength, y, kLineWidth);
     canvas.line(box.right(), y, box.right() + kTickLength, y, kLineWidth);
     if (labels.y) {
-      const std::string text = labels.depth && t.text.front() == '-' ? t.text.substr(1) : t.text;
+      const std::string text =
+          labels.depth && t.text.front() == '-' ? t.text.substr(1) : shown(t.text);
       canvas.text(text, box.x - kTickLength - kLabelGap, y, kTickSize, Align::end, Align::middle);
       widest = std::max(widest, width_of(text));
     }
@@ -141,8 +147,9 @@ void draw_value_axis(const Canvas& canvas, const ValueAxis& axis, const Box& box
     canvas.line(box.x, y, box.right(), y, kLineWidth);
     canvas.set_grey(0.15);
     canvas.line(box.x - kTickLength, y, box.x, y, kLineWidth);
-    canvas.text(t.text, box.x - kTickLength - kLabelGap, y, kTickSize, Align::end, Align::middle);
-    widest = std::max(widest, canvas.text_width(t.text, kTickSize));
+    canvas.text(shown(t.text), box.x - kTickLength - kLabelGap, y, kTickSize, Align::end,
+                Align::middle);
+    widest = std::max(widest, canvas.text_width(shown(t.text), kTickSize));
   }
   canvas.set_grey(0.15);
   canvas.text(name, box.x - kTickLength - 2 * kLabelGap - widest - 2, box.y + box.h / 2, kLabelSize,
@@ -154,12 +161,13 @@ void draw_horizontal_axis(const Canvas& canvas, const ValueAxis& axis, const Box
   canvas.set_grey(0.15);
   double widest = 0;
   for (const auto& t : axis_ticks(axis, 2))
-    widest = std::max(widest, canvas.text_width(t.text, kTickSize));
+    widest = std::max(widest, canvas.text_width(shown(t.text), kTickSize));
   const int most = std::max(2, int(box.w / (widest + 24)));
   for (const auto& t : axis_ticks(axis, most)) {
     const double x = axis_x(axis, box, t.value);
     canvas.line(x, box.bottom(), x, box.bottom() + kTickLength, kLineWidth);
-    canvas.text(t.text, x, box.bottom() + kTickLength + 1, kTickSize, Align::middle, Align::start);
+    canvas.text(shown(t.text), x, box.bottom() + kTickLength + 1, kTickSize, Align::middle,
+                Align::start);
   }
   canvas.text(name, box.x + box.w / 2, box.bottom() + kTickLength + kTickSize + 6, kLabelSize,
               Align::middle, Align::start);

@@ -149,7 +149,7 @@ Figure slices_figure(const ModelLook& look, std::span<const int> layers,
     const bool lowest = p + std::size_t(grid.columns) >= layers.size();
     draw_map_axes(canvas, frame, {lowest, column == 0});
     canvas.set_grey(0.1);
-    canvas.text(format_text("depth %.3g–%.3g km", zn[std::size_t(k)], zn[std::size_t(k) + 1]),
+    canvas.text(format_text("depth %.3g–%.3g km", zn[std::size_t(k)] + 0.0, zn[std::size_t(k) + 1]),
                 box.x + box.w / 2, box.y - 6, kLabelSize, Align::middle, Align::end);
   }
   const double bar_x = left + grid.columns * step_x - kGap + kBarGap;

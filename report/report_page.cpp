@@ -45,27 +45,36 @@ std::string with_unit(const std::string& name, const std::string& unit) {
   return unit.empty() ? name : name + " (" + unit + ")";
 }
 
-PageSection data_section(const DataInput& in) {
-  const auto& stations = in.survey.stations;
+// What the maps and the histogram show, per station.
+struct StationValues {
   std::vector<double> x, y, observed, residual, normalised;
+  double rms = 0;  // of the residuals
+};
+
+StationValues station_values(const DataInput& in) {
+  StationValues v;
   double squares = 0;
-  for (std::size_t i = 0; i < stations.size(); ++i) {
-    const auto& s = stations[i];
-    x.push_back(s.x), y.push_back(s.y), observed.push_back(s.value);
-    residual.push_back(s.value - in.predicted[i]);
-    normalised.push_back(residual.back() / s.sigma);
-    squares += residual.back() * residual.back();
+  for (std::size_t i = 0; i < in.survey.stations.size(); ++i) {
+    const auto& s = in.survey.stations[i];
+    v.x.push_back(s.x), v.y.push_back(s.y), v.observed.push_back(s.value);
+    v.residual.push_back(s.value - in.predicted[i]);
+    v.normalised.push_back(v.residual.back() / s.sigma);
+    squares += v.residual.back() * v.residual.back();
   }
-  std::vector<double> both = observed;
+  if (!v.x.empty()) v.rms = std::sqrt(squares / double(v.x.size()));
+  return v;
+}
+
+PageSection data_section(const DataInput& in, const StationValues& v) {
+  std::vector<double> both = v.observed;
   both.insert(both.end(), in.predicted.begin(), in.predicted.end());
   const ColourScale field = sequential_scale(both);
-  const StationLayout layout = station_layout(std::move(x), std::move(y));
-  const std::string unit = in.unit;
+  const StationLayout layout = station_layout(v.x, v.y);
+  const std::string& unit = in.unit;
 
   PageSection section{"Data", {}, {}, {}};
-  const double rms = stations.empty() ? 0 : std::sqrt(squares / double(stations.size()));
   section.text =
-      format_text("%zu stations; rms residual %.3g %s. ", stations.size(), rms, unit.c_str());
+      format_text("%zu stations; rms residual %.3g %s. ", v.observed.size(), v.rms, unit.c_str());
   section.text +=
       layout.triangles.empty()
           ? "The stations make no triangle, so each is drawn as a symbol in its value's colour."
@@ -77,22 +86,26 @@ PageSection data_section(const DataInput& in) {
       "it.",
       100 * kResidualShare);
 
-  section.figures.push_back(
-      {data_map(layout, observed, field, {"Observed " + in.quantity, with_unit(in.quantity, unit)}),
-       "map of the observed " + in.quantity, ""});
+  section.figures.push_back({data_map(layout, v.observed, field,
+                                      {"Observed " + in.quantity, with_unit(in.quantity, unit)}),
+                             "map of the observed " + in.quantity, ""});
   section.figures.push_back({data_map(layout, in.predicted, field,
                                       {"Predicted " + in.quantity, with_unit(in.quantity, unit)}),
                              "map of the " + in.quantity + " the model predicts", ""});
   section.figures.push_back(
-      {data_map(layout, residual, diverging_scale(residual, 0, kResidualShare),
+      {data_map(layout, v.residual, diverging_scale(v.residual, 0, kResidualShare),
                 {"Residual (observed − predicted)", with_unit("residual", unit)}),
        "map of the residuals", ""});
   section.figures.push_back(
-      {data_map(layout, normalised, diverging_scale(normalised, 0, kResidualShare),
+      {data_map(layout, v.normalised, diverging_scale(v.normalised, 0, kResidualShare),
                 {"Normalised residual", "residual / σ"}),
        "map of the residuals divided by their uncertainties", ""});
+  return section;
+}
 
-  const Histogram h = residual_histogram(normalised);
+PageSection fit_section(const StationValues& v, const ConvergenceInput& in) {
+  PageSection section{"Fit and convergence", {}, {}, {}};
+  const Histogram h = residual_histogram(v.normalised);
   std::string caption = format_text(
       "Bins %g wide. The curve is the unit normal density times the number of stations and the "
       "bin width: what the normalised residuals would follow if the uncertainties were right "
@@ -101,11 +114,6 @@ PageSection data_section(const DataInput& in) {
   if (h.below + h.above > 0)
     caption += format_text(" %d beyond ±%g not shown.", h.below + h.above, h.hi());
   section.figures.push_back({histogram_figure(h), "histogram of normalised residuals", caption});
-  return section;
-}
-
-PageSection convergence_section(const ConvergenceInput& in) {
-  PageSection section{"Convergence", {}, {}, {}};
   section.figures.push_back(
       {convergence_figure(in.history, in.chi2_target), "convergence of the inversion",
        "χ²/N: the data misfit per datum (dashed: the target); φₘ: the model objective; β: the "
@@ -149,7 +157,8 @@ PageSection model_section(const ModelInput& in) {
       "padding cells around and below it are not drawn). ",
       xn[std::size_t(core.x.first)], xn[std::size_t(core.x.last) + 1],
       yn[std::size_t(core.y.first)], yn[std::size_t(core.y.last) + 1],
-      zn[std::size_t(core.z.first)], zn[std::size_t(core.z.last) + 1]);
+      // A mesh read from a file can start at a depth of -0 (an elevation of 0).
+      zn[std::size_t(core.z.first)] + 0.0, zn[std::size_t(core.z.last) + 1]);
   const std::string about =
       per_cell ? "zero" : format_text("the reference, %g %s", centre, in.unit.c_str());
   section.text += look.scale.palette == Palette::diverging
@@ -184,8 +193,9 @@ PageSection model_section(const ModelInput& in) {
 std::string report_page(const ReportInput& in) {
   check_sizes(in);
   std::vector<PageSection> sections;
-  sections.push_back(data_section(in.data));
-  sections.push_back(convergence_section(in.convergence));
+  const StationValues values = station_values(in.data);
+  sections.push_back(data_section(in.data, values));
+  sections.push_back(fit_section(values, in.convergence));
   sections.push_back(model_section(in.model));
   sections.push_back({"Run", {}, {}, in.settings});
   return html_page(in.title, in.subtitle, sections);

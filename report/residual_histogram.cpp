@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace orvanta::report {
 namespace {
@@ -25,11 +26,12 @@ double Histogram::normal_count(double x) const {
 
 Histogram residual_histogram(std::span<const double> normalised) {
   Histogram h;
-  double largest = 0, sum = 0, squares = 0;
+  std::vector<double> sizes;
+  double sum = 0, squares = 0;
   for (double r : normalised) {
     if (!std::isfinite(r)) continue;
     ++h.total;
-    largest = std::max(largest, std::abs(r));
+    sizes.push_back(std::abs(r));
     sum += r;
   }
   if (h.total > 0) h.mean = sum / h.total;
@@ -37,8 +39,14 @@ Histogram residual_histogram(std::span<const double> normalised) {
     if (std::isfinite(r)) squares += (r - h.mean) * (r - h.mean);
   if (h.total > 1) h.deviation = std::sqrt(squares / (h.total - 1));
 
+  double most = 0;  // the 99th percentile of |r|
+  if (!sizes.empty()) {
+    const auto at = sizes.begin() + std::ptrdiff_t(std::ceil(0.99 * double(sizes.size())) - 1);
+    std::nth_element(sizes.begin(), at, sizes.end());
+    most = *at;
+  }
   h.width = round_width(h.total);
-  const double reach = std::clamp(std::ceil(largest), 4.0, 8.0);
+  const double reach = std::clamp(std::ceil(most), 4.0, 8.0);
   h.lo = -reach;
   h.counts.assign(std::size_t(std::lround(2 * reach / h.width)), 0);
   for (double r : normalised) {

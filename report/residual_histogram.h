@@ -21,8 +21,9 @@ struct Histogram {
 };
 
 // Bins of a round width near Scott's (1979) rule for unit variance, 3.49 N^(-1/3), over a range
-// symmetric about zero that covers the values from 4 to at most 8; a bin holds the values from
-// its lower edge up to, not including, its upper edge. Values that are not finite are left out.
+// symmetric about zero that holds 99 % of the values, from 4 to at most 8, so that a few far
+// stations do not squeeze the shape the curve is compared with; a bin holds the values from its
+// lower edge up to, not including, its upper edge. Values that are not finite are left out.
 Histogram residual_histogram(std::span<const double> normalised);
 
 }  // namespace orvanta::report

@@ -67,6 +67,13 @@ TEST(ResidualHistogram, BinsFollowTheRangeAndCountEveryValueOnce) {
   const Histogram small = residual_histogram(std::vector<double>{0.3, -5.2});
   EXPECT_EQ(small.lo, -6);  // the range grows to hold the largest |r|
   EXPECT_EQ(small.below + small.above, 0);
+  // A few stations far off are counted beyond the range, not allowed to squeeze it.
+  std::vector<double> mostly_small(300, 0.7);
+  mostly_small.push_back(7.5), mostly_small.push_back(-6.1);
+  const Histogram wide = residual_histogram(mostly_small);
+  EXPECT_EQ(wide.lo, -4);
+  EXPECT_EQ(wide.below + wide.above, 2);
+
   const Histogram none = residual_histogram(std::vector<double>{});
   EXPECT_EQ(none.total, 0);
   EXPECT_EQ(none.lo, -4);
