@@ -27,8 +27,6 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   cairo_t* cr() const { return cr_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
 
   void set_colour(const Rgb& c) const { cairo_set_source_rgb(cr_, c.r, c.g, c.b); }
   void set_grey(double level) const { cairo_set_source_rgb(cr_, level, level, level); }

@@ -177,9 +177,9 @@ std::vector<std::string> figure_problems(const test::Pixels& shot, std::vector<S
   return problems;
 }
 
-// 144 stations over 12 x 12 x 6 cells of 1 km holding two blocks, inverted to its target.
+// 100 stations over 10 x 10 x 5 cells of 1 km holding two blocks, inverted to its target.
 std::string synthetic_report() {
-  const auto t = inversion::testing::two_blocks(12, 6, 0.1, 21);
+  const auto t = inversion::testing::two_blocks(10, 5, 0.1, 21);
   const auto result = inversion::invert(t.survey, t.truth.mesh, {}, {}, {});
   const std::vector<double> reference = {0.0};
   return report_page({"orvanta_invert: two blocks",
