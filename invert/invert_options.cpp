@@ -95,6 +95,11 @@ void define_options(CLI::App& app, InvertOptions& o) {
       ->capture_default_str();
   app.add_option("--threads", o.threads, "Threads (0: every core)")->capture_default_str();
   app.add_flag("--quiet", o.quiet, "No progress lines on the error stream");
+  app.add_option("--report", o.report,
+                 "report.html in the output folder: maps of the data and residuals, the "
+                 "convergence, slices and sections of the model")
+      ->check(CLI::IsMember({"on", "off"}))
+      ->capture_default_str();
 }
 
 }  // namespace
@@ -156,6 +161,7 @@ std::string config_text(const InvertOptions& o) {
   t.insert("accuracy", o.accuracy);
   t.insert("threads", o.threads);
   t.insert("quiet", o.quiet);
+  t.insert("report", o.report);
   std::ostringstream out;
   out << "# orvanta_invert parameters: km, mGal (gz positive down), kg/m^3\n" << t << '\n';
   return out.str();

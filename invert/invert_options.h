@@ -35,6 +35,7 @@ struct InvertOptions {
   double accuracy = 0;                    // relative error of compressed rows; 0: the default
   int threads = 0;  // 0: every core
   bool quiet = false;
+  std::string report = "on";  // on: report.html with the run's figures; off: none
 };
 
 // What the command line asks for: a run, or a text to print and an exit status (--help, a

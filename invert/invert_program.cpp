@@ -13,6 +13,7 @@
 #include "invert/progress_lines.h"
 #include "invert/run_outputs.h"
 #include "invert/run_plan.h"
+#include "invert/run_report.h"
 #include "io/failure.h"
 
 namespace orvanta::invert {
@@ -91,18 +92,21 @@ int run(const InvertOptions& options, std::ostream& out, std::ostream& err,
     return 1;
   }
 
+  bool report_missing = false;
   const Ending written = on_first_process(group, [&] {
     RunTimes times;
     times.total = std::chrono::duration<double>(Clock::now() - start).count();
     const std::string summary = summary_text(options, plan, result, times);
-    write_result_files(plan, result, summary);
+    const auto report = run_report(options, plan, result, times, err);
+    report_missing = options.report == "on" && !report;
+    write_result_files(plan, result, summary, report);
     out << summary;
   });
   if (written.status != 0) {
     if (speaks) err << "orvanta_invert: " << written.message << '\n';
     return written.status;
   }
-  return run_succeeded(result) ? 0 : 1;
+  return run_succeeded(result) && !report_missing ? 0 : 1;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ namespace {
 
 using common::format_text;
 
+const std::string kReportName = "report.html";
+
 void write_text(const std::filesystem::path& path, const std::string& text) {
   common::PendingFile file(path);
   file.stream() << text;
@@ -57,8 +59,10 @@ const std::vector<std::string>& result_file_names() {
 }
 
 void write_result_files(const RunPlan& plan, const inversion::InversionResult& result,
-                        const std::string& summary) {
-  common::FileSet files(plan.out, result_file_names());
+                        const std::string& summary, const std::optional<std::string>& report) {
+  std::vector<std::string> names = result_file_names();
+  if (report) names.push_back(kReportName);
+  common::FileSet files(plan.out, names);
   if (!files.ready()) throw io::Failure(files.staging(), 0, "cannot be made");
   io::write_ubc_mesh(files.staged("mesh.msh"), result.model.mesh);
   io::write_ubc_density(files.staged("density.den"), result.model);
@@ -68,8 +72,12 @@ void write_result_files(const RunPlan& plan, const inversion::InversionResult& r
   io::write_ubc_gravity(files.staged("data.grv"), plan.survey);
   write_convergence(files.staged("convergence.csv"), result.history);
   write_text(files.staged("summary.txt"), summary);
+  if (report) write_text(files.staged(kReportName), *report);
   if (const auto failure = files.commit())
     throw io::Failure(failure->path, 0, "cannot be replaced: " + failure->error.message());
+  std::error_code ignored;
+  if (!report && std::filesystem::is_regular_file(plan.out / kReportName, ignored))
+    std::filesystem::remove(plan.out / kReportName, ignored);
 }
 
 bool run_succeeded(const inversion::InversionResult& result) {

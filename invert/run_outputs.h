@@ -2,6 +2,7 @@
 // one-screen summary.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,15 @@ struct RunTimes {
   double total = 0;  // seconds, up to the files
 };
 
-// Every file of the run with the summary: all are written into a staging folder inside the
-// output folder first and moved into place only when every one is complete, so a failure
-// (a full disk, a killed run) leaves the earlier results as they were. Throws io::Failure
-// naming the file that could not be written.
+// Every file of the run with the summary (and the report page, when there is one): all are
+// written into a staging folder inside the output folder first and moved into place only when
+// every one is complete, so a failure (a full disk, a killed run) leaves the earlier results as
+// they were. Without a page, an earlier run's report.html is removed after the others are in
+// place, so that it never stands beside results it does not show. Throws io::Failure naming the
+// file that could not be written.
 void write_result_files(const RunPlan& plan, const inversion::InversionResult& result,
-                        const std::string& summary);
+                        const std::string& summary,
+                        const std::optional<std::string>& report = std::nullopt);
 
 // The summary: stations, mesh, storage, stopping rule, misfit, beta, density range, times.
 std::string summary_text(const InvertOptions& options, const RunPlan& plan,

@@ -3,13 +3,14 @@
 #include "io/png_file.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "io/failure.h"
+#include "png_pixels.h"
 #include "scratch_folder.h"
 #include "test_support.h"
 
@@ -42,16 +43,19 @@ TEST(PngFile, ReadsBackAsEightBitRgbWithEveryPixelInPlace) {
   EXPECT_EQ(int(bytes[24]), 8);  // bits per sample
   EXPECT_EQ(int(bytes[25]), 2);  // colour type 2: RGB, no alpha, no palette
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, (folder / "view.png").c_str()))
-      << image.message;
-  EXPECT_EQ(image.width, png_uint_32(kW));
-  EXPECT_EQ(image.height, png_uint_32(kH));
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> back(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, back.data(), 0, nullptr)) << image.message;
-  EXPECT_EQ(back, rgb);
+  const test::Pixels back = test::read_png(folder / "view.png");
+  ASSERT_TRUE(back.error.empty()) << back.error;
+  EXPECT_EQ(back.width, kW);
+  EXPECT_EQ(back.height, kH);
+  EXPECT_EQ(back.rgb, rgb);
+
+  // Bytes made in memory, at either effort, hold the same pixels.
+  for (const PngEffort effort : {PngEffort::smallest, PngEffort::quick}) {
+    const test::Pixels decoded = test::decode_png(png_bytes(rgb.data(), kW, kH, effort));
+    ASSERT_TRUE(decoded.error.empty()) << decoded.error;
+    EXPECT_EQ(decoded.rgb, rgb);
+  }
+  EXPECT_THROW(png_bytes(rgb.data(), 0, kH), std::invalid_argument);
 }
 
 TEST(PngFile, EmptyImagesAndUnwritablePathsFailLeavingEarlierFilesWhole) {
