@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch_output.h"
 #include "common/file_set.h"
+#include "common/pending_file.h"
 #include "scratch_folder.h"
 #include "test_support.h"
 
@@ -86,8 +88,10 @@ TEST_F(ResultFiles, FailedCommitLeavesTheEarlierPair) {
 }
 
 // A run killed after moving the first new file in: the next start puts the earlier pair back
-// and removes the half-written files of killed runs, but not those of a running one.
+// and removes the half-written files of killed runs, but not those of a running writer.
 TEST_F(ResultFiles, KilledRunIsUndoneAtTheNextStart) {
+  std::optional<orvanta::common::PendingFile> live(folder_ / "cubos.xyz");
+  live->stream() << "being written";
   const fs::path staging = folder_ / (".orvanta-staging-" + std::to_string(ended_process()));
   fs::create_directory(staging);
   std::ofstream(staging / "commit-under-way");
@@ -97,12 +101,14 @@ TEST_F(ResultFiles, KilledRunIsUndoneAtTheNextStart) {
   const std::string dead = std::to_string(ended_process());
   std::ofstream(folder_ / ("cubos.xyz.tmp-" + dead)) << "half";
   std::ofstream(folder_ / ("sale_teorica.xyz.tmp-" + dead)) << "half";
-  const fs::path live = folder_ / ("cubos.xyz.tmp-" + std::to_string(getpid()));
-  std::ofstream(live) << "being written";
 
   orvanta::batch::recover_abandoned_results(folder_);
-  EXPECT_TRUE(fs::exists(live));
-  fs::remove(live);
+  const auto temporaries = std::count_if(
+      fs::directory_iterator(folder_), fs::directory_iterator(), [](const auto& entry) {
+        return entry.path().filename().string().find(".tmp-") != std::string::npos;
+      });
+  EXPECT_EQ(temporaries, 1) << "the running writer's file stays";
+  live.reset();
   expect_earlier_pair_alone();
 }
 
