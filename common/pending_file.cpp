@@ -1,7 +1,6 @@
 #include "common/pending_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,10 +113,6 @@ bool PendingFile::commit() {
   lock_ = -1;
   return true;
 }
-
-long current_process() { return long(::getpid()); }
-
-bool process_ended(long pid) { return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
 void remove_abandoned_temporaries(const fs::path& target) {
   if (target.filename().empty()) return;

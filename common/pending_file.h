@@ -40,11 +40,6 @@ class PendingFile {
   std::ostream out_{nullptr};
 };
 
-// The number of this process, which names its staging folders.
-long current_process();
-// Whether no process of that number runs any more (one that belongs to another user still runs).
-bool process_ended(long pid);
-
 // Removes the temporary files that writers of `target` killed while writing it left beside it:
 // those of PendingFile's naming that no writer locks.
 void remove_abandoned_temporaries(const std::filesystem::path& target);

@@ -6,6 +6,7 @@
 #include "common/file_set.h"
 #include "common/format_text.h"
 #include "common/pending_file.h"
+#include "common/results_folder.h"
 #include "io/csv_tables.h"
 #include "io/failure.h"
 #include "io/ubc_gravity.h"
@@ -58,7 +59,13 @@ const std::vector<std::string>& result_file_names() {
 
 void write_result_files(const RunPlan& plan, const inversion::InversionResult& result,
                         const std::string& summary) {
-  common::FileSet files(plan.out, result_file_names());
+  const common::ResultsFolder held(plan.out);
+  if (!held.held())
+    throw io::Failure(plan.out, 0,
+                      held.busy()
+                          ? "the output folder is in use by another run"
+                          : "the output folder cannot be locked: " + held.error().message());
+  common::FileSet files(held, result_file_names());
   if (!files.ready()) throw io::Failure(files.staging(), 0, "cannot be made");
   io::write_ubc_mesh(files.staged("mesh.msh"), result.model.mesh);
   io::write_ubc_density(files.staged("density.den"), result.model);
