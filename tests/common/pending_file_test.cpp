@@ -2,6 +2,7 @@
 // no writer locks them, not by a process number, which means nothing in another process
 // namespace or on another machine.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,24 @@ pid_t ended_process() {
   waitpid(child, nullptr, 0);
   return child;
 }
+
+// A child process, killed (kill -9) and waited for at the latest when this goes.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() { kill_now(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  void kill_now() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_;
+};
 
 std::vector<fs::path> temporaries_of(const fs::path& target) {
   std::vector<fs::path> found;
@@ -78,8 +97,8 @@ TEST(PendingFile, AbandonedTemporaryIsOneNoWriterLocks) {
 
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  const pid_t writer = fork();
-  if (writer == 0) {
+  const pid_t pid = fork();
+  if (pid == 0) {
     PendingFile file(target);
     file.stream() << "being written" << std::flush;
     const char byte = 'w';
@@ -87,6 +106,7 @@ TEST(PendingFile, AbandonedTemporaryIsOneNoWriterLocks) {
     pause();
     _exit(0);
   }
+  Child writer(pid);
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   ASSERT_EQ(temporaries_of(target).size(), 1u);
@@ -96,8 +116,7 @@ TEST(PendingFile, AbandonedTemporaryIsOneNoWriterLocks) {
     ASSERT_TRUE(next.written() && next.commit());
   }
   EXPECT_EQ(temporaries_of(target).size(), 1u) << "the running writer's file stays";
-  kill(writer, SIGKILL);
-  waitpid(writer, nullptr, 0);
+  writer.kill_now();
   {
     PendingFile after(target);
     EXPECT_EQ(temporaries_of(target).size(), 1u) << "only the new writer's own";

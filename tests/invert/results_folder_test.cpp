@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -84,7 +85,7 @@ int wait_for(pid_t pid, int options = 0) {
   return status;
 }
 
-class ResultsFolder : public ::testing::Test {
+class OutputFolder : public ::testing::Test {
  protected:
   // A smooth anomaly of 5 mGal over 36 stations 2 km apart.
   void SetUp() override {
@@ -210,7 +211,7 @@ Outcome invert(const std::vector<std::string>& args) {
 
 // A link planted in the output folder under a name the program uses is never followed: the
 // file it points to stays as it was, and a link where the lock file belongs refuses the run.
-TEST_F(ResultsFolder, LinkInTheOutputFolderNeverEmptiesTheFileItPointsTo) {
+TEST_F(OutputFolder, LinkInTheOutputFolderNeverEmptiesTheFileItPointsTo) {
   struct Case {
     std::string link;
     int status;
@@ -235,7 +236,7 @@ TEST_F(ResultsFolder, LinkInTheOutputFolderNeverEmptiesTheFileItPointsTo) {
 
 // A run ending short of its answer leaves the complete results as they were and writes its own
 // files as a set of their own in "unfinished", saying so; complete results replace them.
-TEST_F(ResultsFolder, RunShortOfItsAnswerLeavesTheCompleteResults) {
+TEST_F(OutputFolder, RunShortOfItsAnswerLeavesTheCompleteResults) {
   const fs::path out = dir_ / "out";
   const Outcome complete = invert(arguments(kCompleteA, out));
   ASSERT_EQ(complete.status, 0) << complete.err;
@@ -269,7 +270,7 @@ TEST_F(ResultsFolder, RunShortOfItsAnswerLeavesTheCompleteResults) {
 // A run that finds the folder held by another (stopped in the middle of replacing its files)
 // is refused, naming the folder, and changes nothing there; the other then ends with its own
 // set whole.
-TEST_F(ResultsFolder, SecondRunIntoOneFolderIsRefusedAndNothingIsMixed) {
+TEST_F(OutputFolder, SecondRunIntoOneFolderIsRefusedAndNothingIsMixed) {
   ASSERT_NO_FATAL_FAILURE(write_references());
   const fs::path out = dir_ / "out";
   place(kCompleteA.name, out);
@@ -305,11 +306,12 @@ TEST_F(ResultsFolder, SecondRunIntoOneFolderIsRefusedAndNothingIsMixed) {
   EXPECT_EQ(leftovers(out), std::vector<std::string>{});
 }
 
-// Runs killed (kill -9) before each of their renames in turn, and then the runs after them
-// killed while they undo what the first left, until one that fails on its input completes the
-// undoing: each time, the folder holds exactly one complete set, the earlier or the new one,
-// and "unfinished" likewise, and nothing else that runs leave.
-TEST_F(ResultsFolder, KilledRunsLeaveOneCompleteSetWhereverTheyWereKilled) {
+// Runs killed (kill -9) before each of their renames in turn, each followed by a run that fails
+// on its input: each time, the folder holds exactly one complete set, the earlier or the new
+// one, and "unfinished" likewise, and nothing else that runs leave. The undoing can be killed
+// too: after the run killed with the most moves to undo, each later run is killed after one
+// rename more, until one completes the undoing.
+TEST_F(OutputFolder, KilledRunsLeaveOneCompleteSetWhereverTheyWereKilled) {
   ASSERT_NO_FATAL_FAILURE(write_references());
   struct Step {
     std::string complete, unfinished;  // what the folder holds before
@@ -323,64 +325,84 @@ TEST_F(ResultsFolder, KilledRunsLeaveOneCompleteSetWhereverTheyWereKilled) {
       {kCompleteA.name, kUnfinishedA.name, &kCompleteB},
   };
   const fs::path out = dir_ / "out";
-  int kills = 0, inside_commits = 0, recoveries_killed = 0, kept = 0, replaced = 0;
-  for (const auto& step : steps) {
-    for (int n = 1;; ++n) {
-      fs::remove_all(out);
-      fs::create_directories(out);
-      place(step.complete, out);
-      place(step.unfinished, out / "unfinished");
-      const int status =
-          run_to_end(arguments(*step.run, out), "ORVANTA_KILL_AT_RENAME=" + std::to_string(n));
-      if (!WIFSIGNALED(status)) {
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), step.run->completes ? 0 : 1)
-            << file_text(dir_ / "child.log");
-        break;
-      }
-      ASSERT_EQ(WTERMSIG(status), SIGKILL);
-      ++kills;
-      for (const auto& entry : fs::directory_iterator(out))
-        inside_commits += fs::exists(entry.path() / "commit-under-way");
-      for (int m = 1;; ++m) {
-        const int next = run_to_end(bad_input(out), "ORVANTA_KILL_AT_RENAME=" + std::to_string(m));
-        if (!WIFSIGNALED(next)) {
-          ASSERT_TRUE(WIFEXITED(next));
-          EXPECT_EQ(WEXITSTATUS(next), 1);
-          EXPECT_NE(file_text(dir_ / "child.log").find("missing.xyz"), std::string::npos);
-          break;
-        }
-        ++recoveries_killed;
-      }
+  int kills = 0, inside_commits = 0, undoings_killed = 0, kept = 0, replaced = 0;
 
-      const std::string context = step.run->name + " killed at rename " + std::to_string(n);
-      const std::string complete = set_in(out), unfinished = set_in(out / "unfinished");
-      const std::string& changed = step.run->completes ? complete : unfinished;
-      replaced += changed == step.run->name;
-      kept += changed != step.run->name;
-      if (step.run->completes) {
-        EXPECT_TRUE(complete == step.complete || complete == step.run->name)
-            << context << ": " << complete;
-        // The complete set outdates the unfinished one only once it is in place.
-        EXPECT_TRUE(unfinished == step.unfinished ||
-                    (unfinished == "none" && complete == step.run->name))
-            << context << ": " << unfinished;
-      } else {
-        EXPECT_EQ(complete, step.complete) << context;
-        EXPECT_TRUE(unfinished == step.unfinished || unfinished == step.run->name)
-            << context << ": " << unfinished;
-      }
-      EXPECT_EQ(leftovers(out), std::vector<std::string>{}) << context;
+  // Whether the step's run was killed before its n-th rename, rather than ending first.
+  const auto killed_at = [&](const Step& step, int n) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    place(step.complete, out);
+    place(step.unfinished, out / "unfinished");
+    const int status =
+        run_to_end(arguments(*step.run, out), "ORVANTA_KILL_AT_RENAME=" + std::to_string(n));
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), SIGKILL);
+      ++kills;
+      return true;
     }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (step.run->completes ? 0 : 1))
+        << file_text(dir_ / "child.log");
+    return false;
+  };
+  const auto commit_under_way = [&] {
+    for (const auto& entry : fs::directory_iterator(out))
+      if (fs::exists(entry.path() / "commit-under-way")) return true;
+    return false;
+  };
+  const auto next_runs = [&](bool killed_after_each_rename) {
+    for (int m = 0; m < 100; ++m) {
+      const int next =
+          run_to_end(bad_input(out), killed_after_each_rename ? "ORVANTA_KILL_AT_RENAME=2" : "");
+      if (!WIFSIGNALED(next)) {
+        EXPECT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 1);
+        EXPECT_NE(file_text(dir_ / "child.log").find("missing.xyz"), std::string::npos);
+        return;
+      }
+      ++undoings_killed;
+    }
+    ADD_FAILURE() << "the undoing never ends";
+  };
+  const auto expect_one_set_each = [&](const Step& step, const std::string& context) {
+    const std::string complete = set_in(out), unfinished = set_in(out / "unfinished");
+    const std::string& changed = step.run->completes ? complete : unfinished;
+    replaced += changed == step.run->name;
+    kept += changed != step.run->name;
+    if (step.run->completes) {
+      EXPECT_TRUE(complete == step.complete || complete == step.run->name)
+          << context << ": " << complete;
+      // The complete set outdates the unfinished one only once it is in place.
+      EXPECT_TRUE(unfinished == step.unfinished ||
+                  (unfinished == "none" && complete == step.run->name))
+          << context << ": " << unfinished;
+    } else {
+      EXPECT_EQ(complete, step.complete) << context;
+      EXPECT_TRUE(unfinished == step.unfinished || unfinished == step.run->name)
+          << context << ": " << unfinished;
+    }
+    EXPECT_EQ(leftovers(out), std::vector<std::string>{}) << context;
+  };
+
+  for (const auto& step : steps) {
+    const std::string name = step.run->name + " killed at rename ";
+    int last_inside_commit = 0;
+    for (int n = 1; killed_at(step, n); ++n) {
+      if (commit_under_way()) ++inside_commits, last_inside_commit = n;
+      next_runs(false);
+      expect_one_set_each(step, name + std::to_string(n));
+    }
+    ASSERT_GT(last_inside_commit, 0) << step.run->name;
+    ASSERT_TRUE(killed_at(step, last_inside_commit));
+    ++inside_commits;
+    next_runs(true);
+    expect_one_set_each(step, name + std::to_string(last_inside_commit) + ", undoing killed");
   }
   const std::string figures =
       std::to_string(kills) + " runs killed, " + std::to_string(inside_commits) +
-      " of them inside a commit; " + std::to_string(recoveries_killed) +
+      " of them inside a commit; " + std::to_string(undoings_killed) +
       " later runs killed while undoing; the earlier set kept " + std::to_string(kept) +
       " times, the new one in place " + std::to_string(replaced) + " times";
   RecordProperty("figures", figures);
   std::cout << "kill -9: " << figures << '\n';
-  EXPECT_GT(inside_commits, 0);
 }
 
 }  // namespace
