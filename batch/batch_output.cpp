@@ -7,6 +7,7 @@
 
 #include "common/file_set.h"
 #include "common/pending_file.h"
+#include "common/results_folder.h"
 #include "io/number.h"
 
 namespace orvanta::batch {
@@ -43,14 +44,19 @@ bool all_finite(std::span<const double> values) {
 }  // namespace
 
 void recover_abandoned_results(const std::filesystem::path& folder) {
-  common::recover_abandoned_runs(folder, {kField, kCubes});
+  const common::ResultsFolder held(folder);
+  for (const auto& name : {kField, kCubes}) common::remove_abandoned_temporaries(folder / name);
 }
 
 std::string write_results(const std::filesystem::path& folder,
                           std::span<const Observation> stations, const BatchResult& result) {
   if (!all_finite(result.field) || !all_finite(result.density))
     return "o resultado não é finito (NaN ou infinito): nenhum arquivo foi gravado";
-  common::FileSet files(folder, {kField, kCubes});
+  const common::ResultsFolder held(folder);
+  if (held.busy())
+    return "a pasta \"" + folder.string() +
+           "\" está em uso por outra execução; nada foi gravado (espere que ela termine)";
+  common::FileSet files(held, {kField, kCubes});
   if (!files.ready()) return failure(folder / kField);
 
   PendingFile field(files.staged(kField));

@@ -1,11 +1,13 @@
 #include "invert/invert_program.h"
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "common/pending_file.h"
+#include "common/results_folder.h"
 #include "common/system_memory.h"
 #include "invert/invert_options.h"
 #include "invert/option_values.h"
@@ -57,8 +59,11 @@ Ending on_first_process(const ProcessGroup& group, Stage stage) {
   return {std::stoi(packed.substr(0, newline)), packed.substr(newline + 1)};
 }
 
+// `held` is process 0's hold on the output folder, taken before anything could fail when the
+// folder exists already, or else here once the plan has made it.
 int run(const InvertOptions& options, std::ostream& out, std::ostream& err,
-        std::uint64_t memory_available, const ProcessGroup& group) {
+        std::uint64_t memory_available, const ProcessGroup& group,
+        std::optional<common::ResultsFolder>& held) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const bool speaks = group.rank() == 0;
@@ -67,6 +72,7 @@ int run(const InvertOptions& options, std::ostream& out, std::ostream& err,
   std::string packed;
   const Ending planned = on_first_process(group, [&] {
     plan = plan_run(options, memory_available, group.size(), group.processes_here());
+    hold_output_folder(held, plan.out);
     packed = pack_plan(plan);
   });
   if (planned.status != 0) {
@@ -92,6 +98,7 @@ int run(const InvertOptions& options, std::ostream& out, std::ostream& err,
     return 1;
   }
 
+  const ResultState state = state_of(result);
   bool report_missing = false;
   const Ending written = on_first_process(group, [&] {
     RunTimes times;
@@ -99,14 +106,19 @@ int run(const InvertOptions& options, std::ostream& out, std::ostream& err,
     const std::string summary = summary_text(options, plan, result, times);
     const auto report = run_report(options, plan, result, times, err);
     report_missing = options.report == "on" && !report;
-    write_result_files(plan, result, summary, report);
+    write_result_files(*held, state, plan, result, summary, report);
     out << summary;
   });
   if (written.status != 0) {
     if (speaks) err << "orvanta_invert: " << written.message << '\n';
     return written.status;
   }
-  return run_succeeded(result) && !report_missing ? 0 : 1;
+  if (state == ResultState::complete) return report_missing ? 1 : 0;
+  if (speaks)
+    err << "orvanta_invert: the run did not complete (" << inversion::describe(result.outcome.rule)
+        << "); its files are in " << results_folder(plan.out, state).string()
+        << ", and the results in " << plan.out.string() << " are left as they were\n";
+  return 1;
 }
 
 }  // namespace
@@ -128,7 +140,9 @@ int run_invert_program(const std::vector<std::string>& args, std::ostream& out, 
     if (speaks) (command.exit_status == 0 ? out : err) << command.text;
     return command.exit_status;
   }
+  std::optional<common::ResultsFolder> held;
   const Ending prepared = on_first_process(group, [&] {
+    if (!command.options.stations.empty()) hold_output_folder(held, command.options.out);
     if (!command.options.write_config.empty()) write_config_file(command.options, out);
   });
   if (prepared.status != 0) {
@@ -140,7 +154,7 @@ int run_invert_program(const std::vector<std::string>& args, std::ostream& out, 
     if (speaks) err << "orvanta_invert: STATIONS: name the station file to invert (see --help)\n";
     return 2;
   }
-  return run(command.options, out, err, memory_available, group);
+  return run(command.options, out, err, memory_available, group, held);
 }
 
 }  // namespace orvanta::invert

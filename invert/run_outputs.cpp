@@ -6,6 +6,7 @@
 #include "common/file_set.h"
 #include "common/format_text.h"
 #include "common/pending_file.h"
+#include "common/results_folder.h"
 #include "io/csv_tables.h"
 #include "io/failure.h"
 #include "io/ubc_gravity.h"
@@ -19,6 +20,7 @@ namespace {
 using common::format_text;
 
 const std::string kReportName = "report.html";
+const std::string kUnfinished = "unfinished";
 
 void write_text(const std::filesystem::path& path, const std::string& text) {
   common::PendingFile file(path);
@@ -58,11 +60,36 @@ const std::vector<std::string>& result_file_names() {
   return names;
 }
 
-void write_result_files(const RunPlan& plan, const inversion::InversionResult& result,
-                        const std::string& summary, const std::optional<std::string>& report) {
+ResultState state_of(const inversion::InversionResult& result) {
+  return run_succeeded(result) ? ResultState::complete : ResultState::unfinished;
+}
+
+std::filesystem::path results_folder(const std::filesystem::path& out, ResultState state) {
+  return state == ResultState::complete ? out : out / kUnfinished;
+}
+
+void hold_output_folder(std::optional<common::ResultsFolder>& held,
+                        const std::filesystem::path& out) {
+  std::error_code ec;
+  if (held || !std::filesystem::is_directory(out, ec)) return;
+  held.emplace(out);
+  if (held->held()) return;
+  const std::string why =
+      held->busy()
+          ? "is in use by another run, which holds " + held->lock_file().string() +
+                "; wait for it to end or give another --out"
+          : "cannot be locked: " + held->lock_file().string() + ": " + held->error().message();
+  held.reset();
+  throw io::Failure(out, 0, "the output folder " + why);
+}
+
+void write_result_files(const common::ResultsFolder& held, ResultState state, const RunPlan& plan,
+                        const inversion::InversionResult& result, const std::string& summary,
+                        const std::optional<std::string>& report) {
+  const bool complete = state == ResultState::complete;
   std::vector<std::string> names = result_file_names();
   if (report) names.push_back(kReportName);
-  common::FileSet files(plan.out, names);
+  common::FileSet files(held, names, complete ? "" : kUnfinished);
   if (!files.ready()) throw io::Failure(files.staging(), 0, "cannot be made");
   io::write_ubc_mesh(files.staged("mesh.msh"), result.model.mesh);
   io::write_ubc_density(files.staged("density.den"), result.model);
@@ -75,9 +102,18 @@ void write_result_files(const RunPlan& plan, const inversion::InversionResult& r
   if (report) write_text(files.staged(kReportName), *report);
   if (const auto failure = files.commit())
     throw io::Failure(failure->path, 0, "cannot be replaced: " + failure->error.message());
-  std::error_code ignored;
-  if (!report && std::filesystem::is_regular_file(plan.out / kReportName, ignored))
-    std::filesystem::remove(plan.out / kReportName, ignored);
+  if (!report) {
+    const auto earlier = results_folder(held.path(), state) / kReportName;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(earlier, ignored))
+      std::filesystem::remove(earlier, ignored);
+  }
+  if (!complete) return;
+  if (const auto error = files.discard(kUnfinished))
+    throw io::Failure(held.path() / kUnfinished, 0,
+                      "the files of an unfinished run, which the complete results outdate, "
+                      "cannot be removed: " +
+                          error.message());
 }
 
 bool run_succeeded(const inversion::InversionResult& result) {
@@ -132,7 +168,12 @@ std::string summary_text(const InvertOptions& o, const RunPlan& plan,
   text += format_text(
       "  units           km, mGal (gz positive down), kg/m^3; UBC-GIF files in m, "
       "elevation up\n");
-  text += format_text("  files in        %s\n", plan.out.string().c_str());
+  if (state_of(result) == ResultState::complete)
+    text += format_text("  files in        %s\n", plan.out.string().c_str());
+  else
+    text += format_text("  files in        %s (the results in %s are left as they were)\n",
+                        results_folder(plan.out, ResultState::unfinished).string().c_str(),
+                        plan.out.string().c_str());
   return text;
 }
 

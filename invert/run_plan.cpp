@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 
+#include "common/file_set.h"
 #include "common/format_text.h"
 #include "invert/option_values.h"
 #include "io/failure.h"
@@ -148,9 +148,10 @@ void check_output_folder(const std::filesystem::path& out) {
   std::filesystem::create_directories(out, ec);
   if (ec || !std::filesystem::is_directory(out))
     throw io::Failure(out, 0, "the output folder cannot be made");
-  const auto probe = out / ".orvanta_write_probe";
-  if (!std::ofstream(probe)) throw io::Failure(out, 0, "the output folder is not writable");
-  std::filesystem::remove(probe, ec);
+  // The probe is a folder of a new name, so no file there (nor a link planted under a known
+  // name) is ever opened.
+  if (const auto error = common::try_staging(out))
+    throw io::Failure(out, 0, "the output folder is not writable: " + error.message());
 }
 
 }  // namespace

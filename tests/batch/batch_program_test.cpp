@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,7 +73,11 @@ TEST_F(BatchProgram, AnswersQuestionAndWritesBothFilesInTheirLayout) {
   EXPECT_EQ(cubes[5].substr(0, 35), "    6     4.000    12.000     4.000");
   EXPECT_EQ(cubes[50].substr(0, 35), "   51     4.000     4.000    12.000");
   EXPECT_EQ(cubes[149].substr(0, 35), "  150    36.000    76.000    20.000");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2)
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".orvanta-lock", "cubos.xyz", "sale_teorica.xyz"}))
       << "no temporary file is left behind";
 }
 

@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch_output.h"
 #include "common/file_set.h"
+#include "common/pending_file.h"
+#include "common/results_folder.h"
 #include "scratch_folder.h"
 #include "test_support.h"
 
@@ -21,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using orvanta::common::FileSet;
+using orvanta::common::ResultsFolder;
 using orvanta::test::file_text;
 
 class ResultFiles : public testing::Test {
@@ -34,7 +38,8 @@ class ResultFiles : public testing::Test {
     EXPECT_EQ(file_text(folder_ / "cubos.xyz"), "earlier cubes\n");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder_))
-      names.push_back(entry.path().filename().string());
+      if (entry.path().filename() != ".orvanta-lock")
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"cubos.xyz", "sale_teorica.xyz"}));
   }
@@ -56,8 +61,9 @@ TEST_F(ResultFiles, FailedCommitLeavesTheEarlierPair) {
     std::ofstream(files.staged("sale_teorica.xyz")) << "new field\n";
     std::ofstream(files.staged("cubos.xyz")) << "new cubes\n";
   };
+  const ResultsFolder held(folder_);
   {
-    FileSet files(folder_, {"sale_teorica.xyz", "cubos.xyz", "missing.xyz"});
+    FileSet files(held, {"sale_teorica.xyz", "cubos.xyz", "missing.xyz"});
     ASSERT_TRUE(files.ready());
     staged_pair(files);
     EXPECT_EQ(files.commit()->path, folder_ / "missing.xyz");
@@ -66,7 +72,7 @@ TEST_F(ResultFiles, FailedCommitLeavesTheEarlierPair) {
   {
     // The earlier cubes cannot go aside, where a folder holds their name: the first new file,
     // already in place, is taken back.
-    FileSet files(folder_, {"sale_teorica.xyz", "cubos.xyz"});
+    FileSet files(held, {"sale_teorica.xyz", "cubos.xyz"});
     staged_pair(files);
     fs::create_directories(files.staging() / "cubos.xyz.earlier" / "in the way");
     const auto failure = files.commit();
@@ -77,7 +83,7 @@ TEST_F(ResultFiles, FailedCommitLeavesTheEarlierPair) {
   {
     fs::remove(folder_ / "cubos.xyz");
     fs::create_directories(folder_ / "cubos.xyz" / "user files");
-    FileSet files(folder_, {"sale_teorica.xyz", "cubos.xyz"});
+    FileSet files(held, {"sale_teorica.xyz", "cubos.xyz"});
     staged_pair(files);
     EXPECT_EQ(files.commit()->path, folder_ / "cubos.xyz");
     EXPECT_TRUE(fs::exists(folder_ / "cubos.xyz" / "user files")) << "a folder is never replaced";
@@ -85,9 +91,12 @@ TEST_F(ResultFiles, FailedCommitLeavesTheEarlierPair) {
   }
 }
 
-// A run killed after moving the first new file in: the next start puts the earlier pair back
-// and removes the half-written files of killed runs, but not those of a running one.
+// A run of an earlier version (its staging folder named after its process, its journal empty)
+// killed after moving the first new file in: the next start puts the earlier pair back and
+// removes the half-written files of killed runs, but not those of a running writer.
 TEST_F(ResultFiles, KilledRunIsUndoneAtTheNextStart) {
+  std::optional<orvanta::common::PendingFile> live(folder_ / "cubos.xyz");
+  live->stream() << "being written";
   const fs::path staging = folder_ / (".orvanta-staging-" + std::to_string(ended_process()));
   fs::create_directory(staging);
   std::ofstream(staging / "commit-under-way");
@@ -97,12 +106,14 @@ TEST_F(ResultFiles, KilledRunIsUndoneAtTheNextStart) {
   const std::string dead = std::to_string(ended_process());
   std::ofstream(folder_ / ("cubos.xyz.tmp-" + dead)) << "half";
   std::ofstream(folder_ / ("sale_teorica.xyz.tmp-" + dead)) << "half";
-  const fs::path live = folder_ / ("cubos.xyz.tmp-" + std::to_string(getpid()));
-  std::ofstream(live) << "being written";
 
   orvanta::batch::recover_abandoned_results(folder_);
-  EXPECT_TRUE(fs::exists(live));
-  fs::remove(live);
+  const auto temporaries = std::count_if(
+      fs::directory_iterator(folder_), fs::directory_iterator(), [](const auto& entry) {
+        return entry.path().filename().string().find(".tmp-") != std::string::npos;
+      });
+  EXPECT_EQ(temporaries, 1) << "the running writer's file stays";
+  live.reset();
   expect_earlier_pair_alone();
 }
 
@@ -113,6 +124,31 @@ TEST_F(ResultFiles, KilledRunBeforeItsCommitIsRemoved) {
   fs::create_directory(staging);
   std::ofstream(staging / "cubos.xyz") << "new cubes\n";
   orvanta::batch::recover_abandoned_results(folder_);
+  expect_earlier_pair_alone();
+}
+
+// While another run holds the folder, its staging folder stays whatever process number its name
+// carries (the holder may run in another process namespace, where numbers mean other
+// processes), and a run that comes to write there writes nothing and says so.
+TEST_F(ResultFiles, FolderHeldByAnotherRunIsLeftAlone) {
+  const ResultsFolder other(folder_);
+  ASSERT_TRUE(other.held());
+  const fs::path staging = folder_ / (".orvanta-staging-" + std::to_string(ended_process()));
+  fs::create_directory(staging);
+  std::ofstream(staging / "cubos.xyz") << "new cubes\n";
+  orvanta::batch::recover_abandoned_results(folder_);
+  EXPECT_TRUE(fs::exists(staging / "cubos.xyz"));
+
+  orvanta::batch::BatchResult result;
+  result.mesh = orvanta::model::mesh_of_grid(orvanta::batch::kBatchGrid);
+  result.density.assign(150, 100.0);
+  result.field = {1.0};
+  const orvanta::batch::Observation station{1, 2, 3};
+  const std::string refusal = orvanta::batch::write_results(folder_, {&station, 1}, result);
+  EXPECT_NE(refusal.find("a pasta \"" + folder_.string() + "\" está em uso por outra execução"),
+            std::string::npos)
+      << refusal;
+  fs::remove_all(staging);
   expect_earlier_pair_alone();
 }
 

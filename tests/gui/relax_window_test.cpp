@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/pending_file.h"
+
 namespace {
 
 using namespace relax_test;
@@ -199,19 +201,19 @@ TEST_F(RelaxWindow, FolderOnTheCommandLineIsReported) {
   EXPECT_EQ(numero, 0);
 }
 
-// What runs killed while writing their files left behind goes at the next start; the files of
-// a program still running stay.
+// What runs killed while writing their files left behind goes at the next start; the file that
+// a running writer holds stays.
 TEST_F(RelaxWindow, HalfWrittenFilesOfKilledRunsAreRemovedAtStart) {
   const pid_t child = fork();
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
   const fs::path dead = folder_ / ("modelo.txt.tmp-" + std::to_string(child));
-  const fs::path live = folder_ / ("modelo.bmp.tmp-" + std::to_string(getpid()));
   std::ofstream(dead) << "half";
-  std::ofstream(live) << "being written";
+  orvanta::common::PendingFile live(folder_ / "modelo.bmp");
+  live.stream() << "being written";
   start();
   EXPECT_FALSE(fs::exists(dead));
-  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(live.written() && live.commit()) << "the running writer's file stays";
 }
 
 // Paths much longer than a line of the log are used whole, for reading and in the messages.

@@ -1,8 +1,8 @@
 // Every model and data writer replaces its file only once the new one is complete: a write that
 // fails says which file, and leaves an earlier file as it was. The tests run as root, where
-// permissions stop nothing, so a write is made to fail by a path that cannot be a file.
+// permissions stop nothing, so a write is made to fail by a path that cannot be a file, or by
+// a cap on the size of files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "io/csv_tables.h"
 #include "io/failure.h"
 #include "io/ubc_mesh.h"
@@ -95,13 +96,12 @@ TEST_P(ResultWriter, NamesTheFileItCannotWrite) {
 
 TEST_P(ResultWriter, FailedWriteLeavesTheEarlierFile) {
   const auto path = folder_.write("result", "earlier result\n");
-  // PendingFile writes to the target's name + ".tmp-" + the process number; a folder in its
-  // place makes the write fail after the target was chosen, as a full disk would.
-  const auto blocked = folder_ / ("result.tmp-" + std::to_string(::getpid()));
-  std::filesystem::create_directory(blocked);
-  EXPECT_EQ(failure_of(GetParam().write, path).problem(), "cannot be written");
+  {
+    // Files capped at 8 bytes: the write fails part-way, as on a full disk.
+    const test::FileSizeLimit limit(8);
+    EXPECT_EQ(failure_of(GetParam().write, path).problem(), "cannot be written");
+  }
   EXPECT_EQ(test::file_text(path), "earlier result\n");
-  std::filesystem::remove(blocked);
 
   // A model the writer refuses leaves it too, and no temporary file behind.
   EXPECT_NE(failure_of(GetParam().write_refused, path).problem().find("not written"),
