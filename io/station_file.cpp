@@ -11,6 +11,7 @@
 #include "io/geographic_projection.h"
 #include "io/line_reader.h"
 #include "io/number.h"
+#include "io/station_limits.h"
 #include "io/ubc_gravity.h"
 
 namespace orvanta::io {
@@ -166,8 +167,9 @@ std::vector<Row> read_table(const std::filesystem::path& path, const StationRead
   return rows;
 }
 
-// Fields after the third (more numbers, a station name) are ignored, as the programs that write
-// these files add columns of their own.
+// Text after the three numbers (a station name) is ignored. A fourth number is refused: it could
+// be a height, an uncertainty, or the value of a UBC-GIF file that lost its count line (E N ELEV
+// Grav, whose elevation would be read as the value and its metres as km).
 std::vector<Row> read_xyz(const std::filesystem::path& path) {
   LineReader reader(path);
   std::vector<Row> rows;
@@ -178,6 +180,17 @@ std::vector<Row> read_xyz(const std::filesystem::path& path) {
       throw Failure(path, reader.line_number(),
                     std::to_string(fields.size()) + " field" + (fields.size() == 1 ? "" : "s") +
                         " where x y value belong");
+    if (fields.size() > 3 && meant_as_number(fields[3])) {
+      std::size_t numbers = 3;
+      while (numbers < fields.size() && meant_as_number(fields[numbers])) ++numbers;
+      throw Failure(path, reader.line_number(),
+                    std::to_string(numbers) +
+                        " numbers where an .xyz station holds three, x y value (km, km, mGal); "
+                        "what the others are cannot be told (a height? an uncertainty? E N ELEV "
+                        "Grav of a UBC-GIF observation file without its count line?): name the "
+                        "columns in a header line such as \"x y height value\", or give a UBC-GIF "
+                        "file its count line");
+    }
     Row row;
     row.line = reader.line_number();
     row.x = parse_field(fields[0], path, row.line, "x");
@@ -239,6 +252,9 @@ model::Survey survey_from(const std::filesystem::path& path, const std::vector<R
     s.z = -row.height_km.value_or(options.default_height_km);
     s.value = row.value;
     s.sigma = row.sigma;
+    s.line = row.line;
+    if (const std::string problem = station_limit_problem(s); !problem.empty())
+      throw Failure(path, row.line, problem);
     survey.stations.push_back(s);
   }
   return survey;

@@ -14,6 +14,7 @@ struct Station {
   double x = 0, y = 0, z = 0;
   double value = 0;  // observed gravity
   double sigma = 0;  // its standard uncertainty; 0 until one is assigned
+  long line = 0;     // of the file it was read from, for messages; 0 when it came from none
 };
 
 struct Survey {
