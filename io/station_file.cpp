@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "common/format_text.h"
 #include "io/failure.h"
 #include "io/geographic_projection.h"
 #include "io/line_reader.h"
@@ -222,7 +224,29 @@ GeographicProjection projection_for(const std::filesystem::path& path, const std
   std::vector<LonLat> points;
   points.reserve(rows.size());
   for (const Row& row : rows) points.push_back({row.x, row.y});
-  return GeographicProjection::transverse_mercator(geographic_centre(points));
+  const LonLat centre = geographic_centre(points);
+  // The station stretched most names the survey too wide for one transverse Mercator.
+  std::size_t worst = 0;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (transverse_mercator_stretch(centre, points[i]) >
+        transverse_mercator_stretch(centre, points[worst]))
+      worst = i;
+  const double stretch = transverse_mercator_stretch(centre, points[worst]);
+  if (stretch > kMaxProjectionStretch)
+    throw Failure(
+        path, rows[worst].line,
+        common::format_text(
+            "longitude %g, latitude %g lies %g degrees from the central meridian %g of the "
+            "stations (they span %g degrees of longitude): a transverse Mercator about their "
+            "centre stretches lengths there by %s, more than the %g %% allowed; name a projected "
+            "CRS that suits the whole survey, or invert its parts apart",
+            points[worst].longitude, points[worst].latitude,
+            std::abs(std::remainder(points[worst].longitude - centre.longitude, 360.0)),
+            centre.longitude, longitude_span(points),
+            std::isfinite(stretch) ? common::format_text("%.1f %%", 100 * (stretch - 1)).c_str()
+                                   : "without bound",
+            100 * (kMaxProjectionStretch - 1)));
+  return GeographicProjection::transverse_mercator(centre);
 }
 
 model::Survey survey_from(const std::filesystem::path& path, const std::vector<Row>& rows,
