@@ -61,8 +61,16 @@ std::vector<double> exact_column_squares(const model::Survey& survey,
 // Bytes of a dense sensitivity, saturating at the largest value rather than wrapping.
 std::uint64_t sensitivity_bytes(std::size_t stations, std::size_t cells, Storage storage);
 
+// What compressing rows over `cells` cells holds at once besides the rows it keeps, known from
+// the cell count alone: two copies of the cell weights, and for each thread one exact row in
+// flight, its two transform buffers and, at worst, every coefficient of it kept. The whole of
+// what estimate_compressed_bytes holds, and a floor under what the build holds. Saturates at
+// the largest value rather than wrapping.
+std::uint64_t compression_working_bytes(std::size_t cells, int threads);
+
 // The bytes that compressed rows of the whole survey would take, from a few rows spread over
-// the survey (at most `sample` of them) compressed as the build would.
+// the survey (at most `sample` of them) compressed as the build would, one row per thread at a
+// time, so that the estimate holds no more than compression_working_bytes.
 std::uint64_t estimate_compressed_bytes(const model::Survey& survey, const model::TensorMesh& mesh,
                                         std::span<const double> cell_weights, double accuracy,
                                         std::size_t sample, int threads);
