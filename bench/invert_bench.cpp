@@ -2,7 +2,9 @@
 // 4,000 cells on 2 threads, the sensitivity build rate, and the time of one CG iteration (G v
 // then G^T w) at 5,000 stations x 100,000 cells in single precision (about 2 GB); compressed
 // rows against dense ones at 500 x 4,000 (models, misfits, and the product's error on random
-// models); and a run to the target at 10,000 stations x 1,000,000 cells in compressed rows.
+// models); what the default accuracy of compressed rows costs against the earlier one, at
+// 500 x 4,000 and 5,000 x 100,000; and a run to the target at 10,000 stations x 1,000,000 cells in
+// compressed rows.
 //
 // The benchmarks named large_ need about 2.5 GB and minutes, scale_ about 5 GB and half an
 // hour; they run only when a filter names them, e.g. --benchmark_filter=InvertToTarget/large_,
@@ -111,6 +113,43 @@ void CompressedAgainstDense(benchmark::State& state, const TwoBlocksLayout& layo
   state.counters["accuracy_asked"] = s.accuracy;
 }
 
+// What the default accuracy costs against the earlier one on the same survey and settings: the
+// ratios of the stored bytes, of the build's time, of the time per iteration and of the whole
+// run, with each run's model difference from dense rows (single precision, whose own error is
+// some 1e-7, so that the large case fits in about 2.5 GB).
+void DefaultAccuracyCost(benchmark::State& state, const TwoBlocksLayout& layout) {
+  const auto t = two_blocks(layout);
+  inversion::InversionSettings s;
+  s.threads = 2;
+  inversion::InversionResult dense, earlier, current;
+  for (auto _ : state) {
+    s.storage = inversion::Storage::dense_float;
+    dense = inversion::invert(t.survey, t.truth.mesh, s, {}, {});
+    s.storage = inversion::Storage::wavelet;
+    s.accuracy = inversion::kEarlierDefaultAccuracy;
+    earlier = inversion::invert(t.survey, t.truth.mesh, s, {}, {});
+    s.accuracy = inversion::kDefaultAccuracy;
+    current = inversion::invert(t.survey, t.truth.mesh, s, {}, {});
+  }
+  const auto per_iteration = [](const inversion::InversionResult& r) {
+    return r.iteration_seconds / r.outcome.iterations;
+  };
+  const auto total = [](const inversion::InversionResult& r) {
+    return r.sensitivity_seconds + r.iteration_seconds;
+  };
+  state.counters["stored_ratio"] = double(current.storage.bytes) / double(earlier.storage.bytes);
+  state.counters["build_time_ratio"] = current.sensitivity_seconds / earlier.sensitivity_seconds;
+  state.counters["iteration_time_ratio"] = per_iteration(current) / per_iteration(earlier);
+  state.counters["run_time_ratio"] = total(current) / total(earlier);
+  state.counters["stored_GB"] = double(current.storage.bytes) / 1e9;
+  state.counters["stored_GB_earlier"] = double(earlier.storage.bytes) / 1e9;
+  state.counters["model_difference"] = relative_rms(current.model.density, dense.model.density);
+  state.counters["model_difference_earlier"] =
+      relative_rms(earlier.model.density, dense.model.density);
+  state.counters["accuracy"] = inversion::kDefaultAccuracy;
+  state.counters["accuracy_earlier"] = inversion::kEarlierDefaultAccuracy;
+}
+
 void SensitivityBuild(benchmark::State& state, const TwoBlocksLayout& layout) {
   const auto t = two_blocks(layout);
   for (auto _ : state) {
@@ -143,6 +182,10 @@ BENCHMARK_CAPTURE(CompressedAgainstDense, medium_500x4000, kMedium)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK_CAPTURE(DefaultAccuracyCost, medium_500x4000, kMedium)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(SensitivityBuild, medium_500x4000, kMedium)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -156,6 +199,10 @@ BENCHMARK_CAPTURE(SensitivityBuild, large_5000x100000, kLarge)
 BENCHMARK_CAPTURE(ConjugateGradientIteration, large_5000x100000, kLarge)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(DefaultAccuracyCost, large_5000x100000, kLarge)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(InvertToTarget, large_5000x100000, kLarge, inversion::Storage::dense_float)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "inversion/beta_search.h"
@@ -53,6 +54,29 @@ TEST(RegularisedInversion, NoisySyntheticComesBackFittedToItsNoise) {
       EXPECT_EQ(result.outcome.iterations, int(result.history.size()));
       EXPECT_EQ(result.beta, result.history.back().beta);
     }
+}
+
+double relative_l2(std::span<const double> a, std::span<const double> b) {
+  double difference = 0, reference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    difference += (a[i] - b[i]) * (a[i] - b[i]), reference += b[i] * b[i];
+  return std::sqrt(difference / reference);
+}
+
+// Compressed rows at the default accuracy keep the model within 1 % (relative L2) of the one
+// dense rows give; on this case the earlier default, 0.01, left it 1.3 % away.
+TEST(RegularisedInversion, DefaultAccuracyKeepsTheModelWithinOnePercentOfTheDenseOne) {
+  const auto& t = small_case();
+  for (const Weighting weighting : {Weighting::depth, Weighting::sensitivity}) {
+    InversionSettings s;
+    s.weighting = weighting;
+    s.storage = Storage::dense_double;
+    const auto dense = invert(t.survey, t.truth.mesh, s, {}, {});
+    s.storage = Storage::wavelet;
+    const auto compressed = invert(t.survey, t.truth.mesh, s, {}, {});
+    EXPECT_LT(relative_l2(compressed.model.density, dense.model.density), 0.01)
+        << (weighting == Weighting::depth ? "depth" : "sensitivity") << " weighting";
+  }
 }
 
 TEST(RegularisedInversion, BindingBoundsAreHeldExactlyAndCounted) {
