@@ -138,9 +138,9 @@ model::TensorMesh padded_mesh_for(const InvertOptions& o, const model::Survey& s
 }
 
 // A station far outside the rest is most likely a typing slip, and a mesh built over every
-// station then spends most of its cells where no station is.
-void warn_of_strays(const InvertOptions& o, const model::Survey& survey,
-                    const model::TensorMesh& mesh, const WarningSink& warn) {
+// station then spends most of its cells where no station is: said before the mesh is built,
+// since such a mesh may be refused.
+void warn_of_strays(const InvertOptions& o, const model::Survey& survey, const WarningSink& warn) {
   model::SurveyCore core;
   const auto strays = model::stray_stations(survey, &core);
   constexpr std::size_t kNamed = 5;
@@ -148,9 +148,10 @@ void warn_of_strays(const InvertOptions& o, const model::Survey& survey,
     const auto& s = survey.stations[strays[n]];
     warn(format_text(
         "%s: the station at x %g, y %g km lies far outside the others (most lie within x %g to "
-        "%g, y %g to %g km): is a coordinate mistyped? The mesh %s holds %zu cells",
+        "%g, y %g to %g km): is a coordinate mistyped? %s",
         where(o, s).c_str(), s.x, s.y, core.xmin, core.xmax, core.ymin, core.ymax,
-        o.mesh.empty() ? "built over every station" : ("of " + o.mesh).c_str(), mesh.cell_count()));
+        o.mesh.empty() ? "The mesh built over the stations reaches it too"
+                       : "It needs the mesh to reach it"));
   }
   if (strays.size() > kNamed)
     warn(format_text("%zu more stations lie as far outside the others", strays.size() - kNamed));
@@ -231,6 +232,7 @@ RunPlan plan_run(const InvertOptions& o, std::uint64_t memory_available, int pro
   plan.memory_available = memory_available;
   inversion::InversionSettings& s = plan.settings;
   plan.survey = read_survey(o);
+  if (warn) warn_of_strays(o, plan.survey, warn);
 
   if (!o.mesh.empty()) {
     plan.mesh = io::read_ubc_mesh(o.mesh);
@@ -238,7 +240,6 @@ RunPlan plan_run(const InvertOptions& o, std::uint64_t memory_available, int pro
   } else {
     plan.mesh = padded_mesh_for(o, plan.survey, plan.mesh_origin);
   }
-  if (warn) warn_of_strays(o, plan.survey, plan.mesh, warn);
   check_mesh_covers(plan.mesh, plan.survey, o.mesh.empty() ? "built" : "of " + o.mesh);
   apply_model_options(o, s);
   if (const auto problem = inversion::settings_problem(s, plan.mesh.cell_count()); !problem.empty())

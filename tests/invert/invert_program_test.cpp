@@ -240,13 +240,15 @@ TEST_F(InvertProgram, MemoryCapIsHeldBeforeAnythingIsBuilt) {
 }
 
 // One mistyped coordinate once built a mesh a thousand times too large without a word: the
-// station is named, with its file and line, before anything else is said.
+// station is named, with its file and line, before anything else is said, even when the mesh
+// over it is refused.
 TEST_F(InvertProgram, StationFarOutsideTheOthersIsNamed) {
   const fs::path stray = dir_ / "stray.xyz";
   fs::copy_file(block_survey(), stray);
   std::ofstream(stray, std::ios::app) << "52.27 3.1 0.5\n";
-  const Outcome r = invert({stray.string(), "--memory", "1k", "--out", (dir_ / "stray").string()});
+  const Outcome r = invert({stray.string(), "--cell", "0.001", "--out", (dir_ / "stray").string()});
   EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cells, more than the 4294967296 a mesh may hold"), std::string::npos);
   EXPECT_EQ(r.err.find("orvanta_invert: warning: " + stray.string() +
                        ":145: the station at x 52.27, y 3.1 km lies far outside the others (most "
                        "lie within x 1.5 to 10.5, y 1.5 to 10.5 km): is a coordinate mistyped?"),
