@@ -11,7 +11,9 @@
 // once by hand under /usr/bin/time -v for the peak memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -114,40 +116,60 @@ void CompressedAgainstDense(benchmark::State& state, const TwoBlocksLayout& layo
 }
 
 // What the default accuracy costs against the earlier one on the same survey and settings: the
-// ratios of the stored bytes, of the build's time, of the time per iteration and of the whole
-// run, with each run's model difference from dense rows (single precision, whose own error is
-// some 1e-7, so that the large case fits in about 2.5 GB).
+// ratios of the stored bytes and of the processor time of the build, of one iteration (with the
+// exact forward of the end) and of the whole run, with each run's model difference from dense
+// rows (single precision, whose own error is some 1e-7, so that the large case fits in about
+// 2.5 GB). Processor time rather than wall time, so that other work on the machine weighs less;
+// the two accuracies run in turn twice and each keeps its shorter times, so that neither pays
+// alone for running first.
 void DefaultAccuracyCost(benchmark::State& state, const TwoBlocksLayout& layout) {
   const auto t = two_blocks(layout);
   inversion::InversionSettings s;
   s.threads = 2;
-  inversion::InversionResult dense, earlier, current;
+  struct Timed {
+    double accuracy;
+    inversion::InversionResult result{};
+    double build = INFINITY, per_iteration = INFINITY, total = INFINITY;
+  };
+  Timed earlier{.accuracy = inversion::kEarlierDefaultAccuracy},
+      current{.accuracy = inversion::kDefaultAccuracy};
+  const auto processor_seconds = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
+  inversion::InversionResult dense;
   for (auto _ : state) {
     s.storage = inversion::Storage::dense_float;
     dense = inversion::invert(t.survey, t.truth.mesh, s, {}, {});
     s.storage = inversion::Storage::wavelet;
-    s.accuracy = inversion::kEarlierDefaultAccuracy;
-    earlier = inversion::invert(t.survey, t.truth.mesh, s, {}, {});
-    s.accuracy = inversion::kDefaultAccuracy;
-    current = inversion::invert(t.survey, t.truth.mesh, s, {}, {});
+    for (int round = 0; round < 2; ++round)
+      for (Timed* run : {&earlier, &current}) {
+        s.accuracy = run->accuracy;
+        const double start = processor_seconds();
+        double built = start;
+        run->result = inversion::invert(t.survey, t.truth.mesh, s, {},
+                                        [&](std::size_t done, std::size_t total) {
+                                          if (done == total) built = processor_seconds();
+                                        });
+        const double end = processor_seconds();
+        run->build = std::min(run->build, built - start);
+        run->per_iteration =
+            std::min(run->per_iteration, (end - built) / run->result.outcome.iterations);
+        run->total = std::min(run->total, end - start);
+      }
   }
-  const auto per_iteration = [](const inversion::InversionResult& r) {
-    return r.iteration_seconds / r.outcome.iterations;
-  };
-  const auto total = [](const inversion::InversionResult& r) {
-    return r.sensitivity_seconds + r.iteration_seconds;
-  };
-  state.counters["stored_ratio"] = double(current.storage.bytes) / double(earlier.storage.bytes);
-  state.counters["build_time_ratio"] = current.sensitivity_seconds / earlier.sensitivity_seconds;
-  state.counters["iteration_time_ratio"] = per_iteration(current) / per_iteration(earlier);
-  state.counters["run_time_ratio"] = total(current) / total(earlier);
-  state.counters["stored_GB"] = double(current.storage.bytes) / 1e9;
-  state.counters["stored_GB_earlier"] = double(earlier.storage.bytes) / 1e9;
-  state.counters["model_difference"] = relative_rms(current.model.density, dense.model.density);
+  state.counters["stored_ratio"] =
+      double(current.result.storage.bytes) / double(earlier.result.storage.bytes);
+  state.counters["build_time_ratio"] = current.build / earlier.build;
+  state.counters["iteration_time_ratio"] = current.per_iteration / earlier.per_iteration;
+  state.counters["run_time_ratio"] = current.total / earlier.total;
+  state.counters["iterations"] = current.result.outcome.iterations;
+  state.counters["iterations_earlier"] = earlier.result.outcome.iterations;
+  state.counters["stored_GB"] = double(current.result.storage.bytes) / 1e9;
+  state.counters["stored_GB_earlier"] = double(earlier.result.storage.bytes) / 1e9;
+  state.counters["model_difference"] =
+      relative_rms(current.result.model.density, dense.model.density);
   state.counters["model_difference_earlier"] =
-      relative_rms(earlier.model.density, dense.model.density);
-  state.counters["accuracy"] = inversion::kDefaultAccuracy;
-  state.counters["accuracy_earlier"] = inversion::kEarlierDefaultAccuracy;
+      relative_rms(earlier.result.model.density, dense.model.density);
+  state.counters["accuracy"] = current.accuracy;
+  state.counters["accuracy_earlier"] = earlier.accuracy;
 }
 
 void SensitivityBuild(benchmark::State& state, const TwoBlocksLayout& layout) {
