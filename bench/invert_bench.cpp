@@ -2,14 +2,18 @@
 // 4,000 cells on 2 threads, the sensitivity build rate, and the time of one CG iteration (G v
 // then G^T w) at 5,000 stations x 100,000 cells in single precision (about 2 GB); compressed
 // rows against dense ones at 500 x 4,000 (models, misfits, and the product's error on random
-// models); and a run to the target at 10,000 stations x 1,000,000 cells in compressed rows.
+// models); what the default accuracy of compressed rows costs against the earlier one, at
+// 500 x 4,000 and 5,000 x 100,000; and a run to the target at 10,000 stations x 1,000,000 cells in
+// compressed rows.
 //
 // The benchmarks named large_ need about 2.5 GB and minutes, scale_ about 5 GB and half an
 // hour; they run only when a filter names them, e.g. --benchmark_filter=InvertToTarget/large_,
 // once by hand under /usr/bin/time -v for the peak memory.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -111,6 +115,63 @@ void CompressedAgainstDense(benchmark::State& state, const TwoBlocksLayout& layo
   state.counters["accuracy_asked"] = s.accuracy;
 }
 
+// What the default accuracy costs against the earlier one on the same survey and settings: the
+// ratios of the stored bytes and of the processor time of the build, of one iteration (with the
+// exact forward of the end) and of the whole run, with each run's model difference from dense
+// rows (single precision, whose own error is some 1e-7, so that the large case fits in about
+// 2.5 GB). Processor time rather than wall time, so that other work on the machine weighs less;
+// the two accuracies run in turn twice and each keeps its shorter times, so that neither pays
+// alone for running first.
+void DefaultAccuracyCost(benchmark::State& state, const TwoBlocksLayout& layout) {
+  const auto t = two_blocks(layout);
+  inversion::InversionSettings s;
+  s.threads = 2;
+  struct Timed {
+    double accuracy;
+    inversion::InversionResult result{};
+    double build = INFINITY, per_iteration = INFINITY, total = INFINITY;
+  };
+  Timed earlier{.accuracy = inversion::kEarlierDefaultAccuracy},
+      current{.accuracy = inversion::kDefaultAccuracy};
+  const auto processor_seconds = [] { return double(std::clock()) / CLOCKS_PER_SEC; };
+  inversion::InversionResult dense;
+  for (auto _ : state) {
+    s.storage = inversion::Storage::dense_float;
+    dense = inversion::invert(t.survey, t.truth.mesh, s, {}, {});
+    s.storage = inversion::Storage::wavelet;
+    for (int round = 0; round < 2; ++round)
+      for (Timed* run : {&earlier, &current}) {
+        s.accuracy = run->accuracy;
+        const double start = processor_seconds();
+        double built = start;
+        run->result = inversion::invert(t.survey, t.truth.mesh, s, {},
+                                        [&](std::size_t done, std::size_t total) {
+                                          if (done == total) built = processor_seconds();
+                                        });
+        const double end = processor_seconds();
+        run->build = std::min(run->build, built - start);
+        run->per_iteration =
+            std::min(run->per_iteration, (end - built) / run->result.outcome.iterations);
+        run->total = std::min(run->total, end - start);
+      }
+  }
+  state.counters["stored_ratio"] =
+      double(current.result.storage.bytes) / double(earlier.result.storage.bytes);
+  state.counters["build_time_ratio"] = current.build / earlier.build;
+  state.counters["iteration_time_ratio"] = current.per_iteration / earlier.per_iteration;
+  state.counters["run_time_ratio"] = current.total / earlier.total;
+  state.counters["iterations"] = current.result.outcome.iterations;
+  state.counters["iterations_earlier"] = earlier.result.outcome.iterations;
+  state.counters["stored_GB"] = double(current.result.storage.bytes) / 1e9;
+  state.counters["stored_GB_earlier"] = double(earlier.result.storage.bytes) / 1e9;
+  state.counters["model_difference"] =
+      relative_rms(current.result.model.density, dense.model.density);
+  state.counters["model_difference_earlier"] =
+      relative_rms(earlier.result.model.density, dense.model.density);
+  state.counters["accuracy"] = current.accuracy;
+  state.counters["accuracy_earlier"] = earlier.accuracy;
+}
+
 void SensitivityBuild(benchmark::State& state, const TwoBlocksLayout& layout) {
   const auto t = two_blocks(layout);
   for (auto _ : state) {
@@ -143,6 +204,10 @@ BENCHMARK_CAPTURE(CompressedAgainstDense, medium_500x4000, kMedium)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK_CAPTURE(DefaultAccuracyCost, medium_500x4000, kMedium)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(SensitivityBuild, medium_500x4000, kMedium)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -156,6 +221,10 @@ BENCHMARK_CAPTURE(SensitivityBuild, large_5000x100000, kLarge)
 BENCHMARK_CAPTURE(ConjugateGradientIteration, large_5000x100000, kLarge)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(DefaultAccuracyCost, large_5000x100000, kLarge)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(InvertToTarget, large_5000x100000, kLarge, inversion::Storage::dense_float)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()

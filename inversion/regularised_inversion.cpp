@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/format_text.h"
 #include "inversion/beta_search.h"
 #include "inversion/cell_weights.h"
 #include "inversion/model_objective.h"
@@ -60,8 +61,16 @@ class Run {
         data_count_(survey.stations.size()),
         target_(settings.chi2_target * double(survey.stations.size())) {}
 
-  // Reports a step; false when the observer cancelled.
+  // Reports a step; false when the observer cancelled. A step whose misfit or model objective
+  // is not finite ends the run with a NonFiniteResult: no later step can mend it, and a stopping
+  // rule would report it as a result.
   bool report(const ModelState& s, double beta) {
+    if (!std::isfinite(s.phi_d) || !std::isfinite(s.phi_m))
+      throw NonFiniteResult(common::format_text(
+          "step %zu of the inversion gave phi_d = %g and phi_m = %g at beta %g, which are not "
+          "all finite numbers; no result is kept (look for extreme values, uncertainties, "
+          "alphas or beta)",
+          history_.size() + 1, s.phi_d, s.phi_m, beta));
     IterationReport r;
     r.iteration = static_cast<int>(history_.size()) + 1;
     r.beta = beta;
@@ -286,6 +295,13 @@ InversionResult invert(const model::Survey& survey, const model::TensorMesh& mes
     result.storage.product_error = relative_rms_difference(result.predicted, exact);
     result.predicted = std::move(exact);
   }
+  const auto finite = [](std::span<const double> v) {
+    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+  };
+  if (!finite(result.model.density) || !finite(result.predicted))
+    throw NonFiniteResult(
+        "the inversion's model or its predicted data hold values that are not finite numbers; "
+        "no result is kept");
   return result;
 }
 

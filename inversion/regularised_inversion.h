@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@
 namespace orvanta::inversion {
 
 enum class Weighting { depth, sensitivity, none };
+
+// The most threads a run may ask for: more than any machine's cores, and few enough that the
+// threading library's own records per thread stay small (2^31 asked for 480 GB of them).
+inline constexpr int kMaxThreads = 1024;
 
 struct InversionSettings {
   double lower = -std::numeric_limits<double>::infinity();  // kg/m^3
@@ -47,7 +52,7 @@ struct InversionSettings {
   double accuracy = kDefaultAccuracy;  // of compressed rows: their relative rms error
   // What the stored rows of one process may take; a compressed build that outgrows it stops.
   std::uint64_t byte_limit = std::numeric_limits<std::uint64_t>::max();
-  int threads = 0;  // 0: all cores
+  int threads = 0;  // 0: all cores, else at most kMaxThreads
 };
 
 // What the sensitivity took, over every process.
@@ -71,8 +76,15 @@ struct InversionResult {
   StorageFigures storage;
 };
 
+// A run whose misfit, model objective, model or predicted data stopped being finite numbers.
+class NonFiniteResult : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The survey's sigma must be assigned (positive) and the settings pass settings_problem;
-// otherwise std::invalid_argument. Each step reports beta, phi_d, chi2 = phi_d / N, phi_m, the
+// otherwise std::invalid_argument. A run never returns a result that is not finite: it throws
+// NonFiniteResult instead. Each step reports beta, phi_d, chi2 = phi_d / N, phi_m, the
 // cells held at a bound, and as its error phi_d + beta phi_m. Stops at the target misfit (chi2
 // within 10% of chi2_target, after the IRLS weights settled when a norm is below 2), at
 // convergence for a fixed beta, when the misfit stalls above the target, at the iteration

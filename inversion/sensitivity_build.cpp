@@ -220,22 +220,33 @@ std::uint64_t sensitivity_bytes(std::size_t stations, std::size_t cells, Storage
   return count > largest / element ? largest : count * element;
 }
 
+std::uint64_t compression_working_bytes(std::size_t cells, int threads) {
+  // A row in flight, its two transform buffers and its kept coefficients (4 + 4 bytes each at
+  // worst) per thread, and the weights twice.
+  const std::uint64_t rows = 2 + 4 * std::uint64_t(team_size(threads));
+  return sensitivity_bytes(rows, cells, Storage::dense_double);
+}
+
 std::uint64_t estimate_compressed_bytes(const model::Survey& survey, const model::TensorMesh& mesh,
                                         std::span<const double> cell_weights, double accuracy,
                                         std::size_t sample, int threads) {
   const std::size_t n = survey.stations.size();
   if (n == 0) return 0;
   const std::size_t count = std::clamp<std::size_t>(sample, 1, n);
-  model::Survey picked;
-  for (std::size_t k = 0; k < count; ++k)
-    picked.stations.push_back(survey.stations[count == 1 ? n / 2 : k * (n - 1) / (count - 1)]);
-  CompressedRows rows(mesh, std::vector<double>(cell_weights.begin(), cell_weights.end()),
-                      accuracy, threads);
-  stream_rows(picked, mesh, threads, {},
-              [&](std::size_t, std::size_t c, std::span<const double> block) {
-                rows.append(block, c);
-              });
-  const double per_row = double(rows.bytes()) / double(count);
+  const std::size_t team = std::size_t(team_size(threads));
+  std::uint64_t bytes = 0;
+  for (std::size_t first = 0; first < count; first += team) {
+    model::Survey picked;
+    for (std::size_t k = first; k < std::min(count, first + team); ++k)
+      picked.stations.push_back(survey.stations[count == 1 ? n / 2 : k * (n - 1) / (count - 1)]);
+    CompressedRows rows(mesh, std::vector<double>(cell_weights.begin(), cell_weights.end()),
+                        accuracy, threads);
+    stream_rows(
+        picked, mesh, threads, {},
+        [&](std::size_t, std::size_t c, std::span<const double> block) { rows.append(block, c); });
+    bytes += rows.bytes();
+  }
+  const double per_row = double(bytes) / double(count);
   return std::uint64_t(per_row * double(n));
 }
 

@@ -40,7 +40,8 @@ std::string settings_problem(const InversionSettings& s, std::size_t cell_count)
   if (s.fixed_beta && (!finite(*s.fixed_beta) || !(*s.fixed_beta > 0)))
     return "a fixed beta must be a finite number above 0";
   if (s.max_iterations < 1) return "the largest number of iterations must be 1 or more";
-  if (s.threads < 0) return "the number of threads must be 0 (all cores) or more";
+  if (s.threads < 0 || s.threads > kMaxThreads)
+    return "the number of threads must lie from 0 (all cores) to " + std::to_string(kMaxThreads);
   if (s.storage == Storage::wavelet && cell_count > (std::size_t(1) << 32))
     return "compressed sensitivity rows hold at most 4294967296 cells";
   if (!(s.accuracy > 0 && s.accuracy < 1))

@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "inversion/regularised_inversion.h"
@@ -30,8 +31,8 @@ void define_options(CLI::App& app, InvertOptions& o) {
   app.add_option("STATIONS", o.stations,
                  "Station file: .xyz (x y value), a CSV or whitespace table with a header, or a "
                  "UBC-GIF gravity observation file");
-  app.set_config("--config", "", "TOML parameter file; its keys are the long flags, flags win");
-  app.config_formatter(std::make_shared<TomlConfig>());
+  app.set_config("--config", "", "TOML parameter file; its keys are the long flags, flags win")
+      ->check(CLI::ExistingFile);
   app.allow_config_extras(CLI::config_extras_mode::error);
   app.add_option("--write-config", o.write_config,
                  "Write the effective parameters as TOML, then run if STATIONS is given");
@@ -100,6 +101,23 @@ void define_options(CLI::App& app, InvertOptions& o) {
                  "convergence, slices and sections of the model")
       ->check(CLI::IsMember({"on", "off"}))
       ->capture_default_str();
+
+  std::vector<std::string> keys;
+  for (const CLI::Option* option : app.get_options())
+    for (const std::string& name : option->get_lnames())
+      if (name != "help" && name != "config") keys.push_back(name);
+  app.config_formatter(std::make_shared<TomlConfig>(std::move(keys)));
+}
+
+// An option given an empty value would be taken as not given at all; the user meant something.
+void refuse_empty_values(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->count() == 0) continue;
+    const auto& results = option->results();
+    if (std::any_of(results.begin(), results.end(), [](const std::string& r) { return r.empty(); }))
+      throw CLI::ValidationError(option->get_name(),
+                                 "an empty value; leave the option out for its default");
+  }
 }
 
 }  // namespace
@@ -120,8 +138,14 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
+    refuse_empty_values(app);
   } catch (const CLI::CallForHelp&) {
     result.text = app.help();
+    return result;
+  } catch (const TomlConfigError& e) {
+    result.exit_status = 2;
+    result.text = "orvanta_invert: --config " + app.get_config_ptr()->as<std::string>() + ": " +
+                  e.what() + "\n";
     return result;
   } catch (const CLI::ParseError& e) {
     result.exit_status = 2;

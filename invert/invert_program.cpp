@@ -71,7 +71,9 @@ int run(const InvertOptions& options, std::ostream& out, std::ostream& err,
   RunPlan plan;
   std::string packed;
   const Ending planned = on_first_process(group, [&] {
-    plan = plan_run(options, memory_available, group.size(), group.processes_here());
+    plan = plan_run(
+        options, memory_available, group.size(), group.processes_here(),
+        [&](const std::string& warning) { err << "orvanta_invert: warning: " << warning << '\n'; });
     hold_output_folder(held, plan.out);
     packed = pack_plan(plan);
   });

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "inversion/regularised_inversion.h"
@@ -25,10 +26,13 @@ struct RunPlan {
   std::uint64_t memory_available = 0;
 };
 
+// Takes each warning as it is found (a station far outside the others), before any refusal.
+using WarningSink = std::function<void(const std::string&)>;
+
 // Throws UsageError for an option that cannot be used and io::Failure for a file that cannot
 // be read or a folder that cannot be written. `processes` will share the rows, `processes_here`
 // of them this machine's memory.
 RunPlan plan_run(const InvertOptions& options, std::uint64_t memory_available, int processes = 1,
-                 int processes_here = 1);
+                 int processes_here = 1, const WarningSink& warn = {});
 
 }  // namespace orvanta::invert

@@ -108,20 +108,37 @@ StoragePlan plan_storage(const InvertOptions& o, const model::Survey& survey,
   const std::string stations =
       processes > 1 ? format_text("%zu stations per process", nd) : format_text("%zu stations", nd);
 
-  auto compressed_bytes = [&] {
+  const std::string figures =
+      format_text("the sensitivity of %s x %zu cells", stations.c_str(), nc);
+  // Told from the cell count before the estimate allocates anything, since the estimate and the
+  // build hold this much whatever the number of stations.
+  const std::uint64_t working = inversion::compression_working_bytes(nc, settings.threads);
+  auto compressed_bytes = [&](const std::string& dense_figures) {
+    if (working > plan.allowed)
+      throw UsageError(format_text(
+          "%s needs %s; compressing its rows holds %s at once (the cell weights, and each "
+          "thread's row with its transform), and %s: use a larger --cell, a smaller --depth, "
+          "fewer --padding cells or fewer --threads",
+          figures.c_str(), dense_figures.c_str(), bytes_text(working).c_str(), allowed.c_str()));
     const auto estimate = inversion::estimate_compressed_bytes(
         survey, mesh, compression_weights(survey, mesh, settings), plan.accuracy, kSampledRows,
         settings.threads);
     return std::uint64_t(double(estimate) * double(nd) / double(survey.stations.size()));
   };
-  const std::string figures = format_text("the sensitivity of %s x %zu cells", stations.c_str(), nc);
+  // The compressed rows kept, with room for their variation from station to station, and what
+  // compressing them holds besides.
+  const auto compressed_need = [&](std::uint64_t bytes) {
+    return double(bytes) * kEstimateMargin + double(working);
+  };
 
   if (o.storage != "auto") {
     plan.storage = storage_asked(o.storage);
-    plan.bytes = plan.storage == Storage::dense_double  ? dense_double
-                 : plan.storage == Storage::dense_float ? dense_float
-                                                        : compressed_bytes();
-    const double needed = double(plan.bytes) * (plan.storage == Storage::wavelet ? kEstimateMargin : 1);
+    plan.bytes = plan.storage == Storage::dense_double ? dense_double
+                 : plan.storage == Storage::dense_float
+                     ? dense_float
+                     : compressed_bytes(bytes_text(dense_float) + " in single precision");
+    const double needed =
+        plan.storage == Storage::wavelet ? compressed_need(plan.bytes) : double(plan.bytes);
     if (needed > double(plan.allowed))
       throw UsageError(format_text(
           "%s needs %s as %s (--storage %s), and %s: use --storage auto, a larger --cell, a "
@@ -147,8 +164,8 @@ StoragePlan plan_storage(const InvertOptions& o, const model::Survey& survey,
     return plan;
   }
   plan.storage = Storage::wavelet;
-  plan.bytes = compressed_bytes();
-  if (double(plan.bytes) * kEstimateMargin > double(plan.allowed))
+  plan.bytes = compressed_bytes(bytes_text(dense_float) + " even in single precision");
+  if (compressed_need(plan.bytes) > double(plan.allowed))
     throw UsageError(format_text(
         "%s needs %s even in single precision and about %s compressed at accuracy %g, and %s: "
         "use a larger --cell, a smaller --depth, fewer --padding cells, a larger --accuracy or "

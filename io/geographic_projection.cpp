@@ -2,8 +2,11 @@
 
 #include <proj.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "io/number.h"
 
@@ -68,6 +71,27 @@ LonLat geographic_centre(std::span<const LonLat> points) {
   }
   const auto n = static_cast<double>(points.size());
   return {std::remainder(reference + longitude_offset / n, 360.0), latitude / n};
+}
+
+double longitude_span(std::span<const LonLat> points) {
+  if (points.empty()) return 0;
+  std::vector<double> around;
+  around.reserve(points.size());
+  for (const LonLat& p : points)
+    around.push_back(p.longitude - 360 * std::floor(p.longitude / 360));
+  std::sort(around.begin(), around.end());
+  double widest_gap = around.front() + 360 - around.back();
+  for (std::size_t i = 1; i < around.size(); ++i)
+    widest_gap = std::max(widest_gap, around[i] - around[i - 1]);
+  return 360 - widest_gap;
+}
+
+double transverse_mercator_stretch(LonLat centre, LonLat point) {
+  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+  const double b = std::cos(point.latitude * kRadiansPerDegree) *
+                   std::sin((point.longitude - centre.longitude) * kRadiansPerDegree);
+  const double b2 = b * b;
+  return b2 < 1 ? 1 / std::sqrt(1 - b2) : std::numeric_limits<double>::infinity();
 }
 
 GeographicProjection GeographicProjection::transverse_mercator(LonLat centre) {

@@ -22,6 +22,21 @@ struct PlanarPoint {
 // (179.9 and -179.9 average to 180, not 0), in -180..180.
 LonLat geographic_centre(std::span<const LonLat> points);
 
+// The narrowest span of longitude, in degrees, that holds every point: 360 less the widest gap
+// between neighbouring longitudes around the globe, so that a survey across the antimeridian
+// spans what it covers.
+double longitude_span(std::span<const LonLat> points);
+
+// The factor by which a transverse Mercator about `centre` stretches lengths at `point`, on the
+// sphere (Snyder 1987, "Map projections: a working manual", the transverse Mercator's scale
+// factor): 1 / sqrt(1 - B^2) with B = cos(latitude) sin(longitude - central meridian); infinite
+// 90 degrees from the central meridian on the equator.
+double transverse_mercator_stretch(LonLat centre, LonLat point);
+
+// A transverse Mercator about the survey's centre is used only where it stretches lengths by at
+// most this much at every station: inversions in km take them as true.
+inline constexpr double kMaxProjectionStretch = 1.01;
+
 class GeographicProjection {
  public:
   // The centre maps to (0, 0).

@@ -17,6 +17,14 @@ namespace orvanta::io {
 // near 1e308, single-precision fields near 3.4e38) and every result would be NaN.
 inline constexpr double kMaxStationCoordinate = 1e6;  // km
 inline constexpr double kMaxStationValue = 1e7;       // mGal
+// The uncertainties orvanta_invert accepts, from a file or from its options: from a nanogal, a
+// thousandth of what the best gravimeters repeat to, up to the largest value. Finer ones would
+// weight a residual beyond what the misfit's squares can sum (1e-200 mGal squares to 1e-400);
+// coarser ones say nothing about a station.
+inline constexpr double kMinStationUncertainty = 1e-6;  // mGal
+// The largest density, reference or bound, in kg/m^3: some forty times the densest metal's
+// (osmium, 22,590), and small enough that the model objective's squares never overflow.
+inline constexpr double kMaxDensity = 1e6;
 
 std::optional<double> parse_number(std::string_view token);
 

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "common/format_text.h"
 #include "io/failure.h"
 #include "io/geographic_projection.h"
 #include "io/line_reader.h"
 #include "io/number.h"
+#include "io/station_limits.h"
 #include "io/ubc_gravity.h"
 
 namespace orvanta::io {
@@ -166,8 +169,9 @@ std::vector<Row> read_table(const std::filesystem::path& path, const StationRead
   return rows;
 }
 
-// Fields after the third (more numbers, a station name) are ignored, as the programs that write
-// these files add columns of their own.
+// Text after the three numbers (a station name) is ignored. A fourth number is refused: it could
+// be a height, an uncertainty, or the value of a UBC-GIF file that lost its count line (E N ELEV
+// Grav, whose elevation would be read as the value and its metres as km).
 std::vector<Row> read_xyz(const std::filesystem::path& path) {
   LineReader reader(path);
   std::vector<Row> rows;
@@ -178,6 +182,17 @@ std::vector<Row> read_xyz(const std::filesystem::path& path) {
       throw Failure(path, reader.line_number(),
                     std::to_string(fields.size()) + " field" + (fields.size() == 1 ? "" : "s") +
                         " where x y value belong");
+    if (fields.size() > 3 && meant_as_number(fields[3])) {
+      std::size_t numbers = 3;
+      while (numbers < fields.size() && meant_as_number(fields[numbers])) ++numbers;
+      throw Failure(path, reader.line_number(),
+                    std::to_string(numbers) +
+                        " numbers where an .xyz station holds three, x y value (km, km, mGal); "
+                        "what the others are cannot be told (a height? an uncertainty? E N ELEV "
+                        "Grav of a UBC-GIF observation file without its count line?): name the "
+                        "columns in a header line such as \"x y height value\", or give a UBC-GIF "
+                        "file its count line");
+    }
     Row row;
     row.line = reader.line_number();
     row.x = parse_field(fields[0], path, row.line, "x");
@@ -209,7 +224,29 @@ GeographicProjection projection_for(const std::filesystem::path& path, const std
   std::vector<LonLat> points;
   points.reserve(rows.size());
   for (const Row& row : rows) points.push_back({row.x, row.y});
-  return GeographicProjection::transverse_mercator(geographic_centre(points));
+  const LonLat centre = geographic_centre(points);
+  // The station stretched most names the survey too wide for one transverse Mercator.
+  std::size_t worst = 0;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (transverse_mercator_stretch(centre, points[i]) >
+        transverse_mercator_stretch(centre, points[worst]))
+      worst = i;
+  const double stretch = transverse_mercator_stretch(centre, points[worst]);
+  if (stretch > kMaxProjectionStretch)
+    throw Failure(
+        path, rows[worst].line,
+        common::format_text(
+            "longitude %g, latitude %g lies %g degrees from the central meridian %g of the "
+            "stations (they span %g degrees of longitude): a transverse Mercator about their "
+            "centre stretches lengths there by %s, more than the %g %% allowed; name a projected "
+            "CRS that suits the whole survey, or invert its parts apart",
+            points[worst].longitude, points[worst].latitude,
+            std::abs(std::remainder(points[worst].longitude - centre.longitude, 360.0)),
+            centre.longitude, longitude_span(points),
+            std::isfinite(stretch) ? common::format_text("%.1f %%", 100 * (stretch - 1)).c_str()
+                                   : "without bound",
+            100 * (kMaxProjectionStretch - 1)));
+  return GeographicProjection::transverse_mercator(centre);
 }
 
 model::Survey survey_from(const std::filesystem::path& path, const std::vector<Row>& rows,
@@ -239,6 +276,9 @@ model::Survey survey_from(const std::filesystem::path& path, const std::vector<R
     s.z = -row.height_km.value_or(options.default_height_km);
     s.value = row.value;
     s.sigma = row.sigma;
+    s.line = row.line;
+    if (const std::string problem = station_limit_problem(s); !problem.empty())
+      throw Failure(path, row.line, problem);
     survey.stations.push_back(s);
   }
   return survey;

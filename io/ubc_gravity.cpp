@@ -11,6 +11,7 @@
 #include "io/failure.h"
 #include "io/line_reader.h"
 #include "io/number.h"
+#include "io/station_limits.h"
 
 namespace orvanta::io {
 namespace {
@@ -52,6 +53,9 @@ model::Station read_station(const std::vector<std::string_view>& fields, const L
       throw Failure(reader.path(), reader.line_number(),
                     "Err holds " + quoted_excerpt(fields[4]) + ": an uncertainty must be positive");
   }
+  s.line = reader.line_number();
+  if (const std::string problem = station_limit_problem(s); !problem.empty())
+    throw Failure(reader.path(), reader.line_number(), problem);
   return s;
 }
 

@@ -14,9 +14,8 @@ namespace orvanta::io {
 namespace {
 
 constexpr double kMetresPerKm = 1000;
-// Far beyond any mesh that fits in memory, and small enough that the widths of one axis, "n*w"
-// expanded, never take more than a few megabytes.
-constexpr double kMaxCellsPerAxis = 1e6;
+// model::kMaxCellsPerAxis also keeps the widths of one axis, "n*w" expanded, to a few megabytes.
+constexpr double kMaxCellsPerAxis = double(model::kMaxCellsPerAxis);
 
 struct Axis {
   const char* name;

@@ -25,8 +25,8 @@ std::size_t cell_at_file_position(const model::TensorMesh& mesh, std::size_t pos
 
 }  // namespace
 
-std::vector<double> read_ubc_model(const std::filesystem::path& path,
-                                   const model::TensorMesh& mesh) {
+std::vector<double> read_ubc_model(const std::filesystem::path& path, const model::TensorMesh& mesh,
+                                   double largest, const char* unit) {
   const std::size_t cells = mesh.cell_count();
   std::vector<double> values(cells);
   LineReader reader(path);
@@ -36,6 +36,10 @@ std::vector<double> read_ubc_model(const std::filesystem::path& path,
       const auto value = parse_number(token);
       if (!value)
         throw Failure(path, reader.line_number(), quoted_excerpt(token) + " is not a number");
+      if (std::abs(*value) > largest)
+        throw Failure(
+            path, reader.line_number(),
+            quoted_excerpt(token) + " lies beyond the limit of ±" + shortest_text(largest) + unit);
       if (count == cells)
         throw Failure(path, reader.line_number(),
                       "more values than the mesh's " + std::to_string(cells) + " cells");
@@ -66,7 +70,8 @@ void write_ubc_model(const std::filesystem::path& path, const model::TensorMesh&
 
 model::CubeModel read_ubc_density(const std::filesystem::path& path,
                                   const model::TensorMesh& mesh) {
-  model::CubeModel model{mesh, read_ubc_model(path, mesh)};
+  model::CubeModel model{mesh,
+                         read_ubc_model(path, mesh, kMaxDensity / kKgPerM3PerGPerCm3, " g/cm^3")};
   for (double& d : model.density) d *= kKgPerM3PerGPerCm3;
   return model;
 }

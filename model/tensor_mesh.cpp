@@ -1,7 +1,11 @@
 #include "model/tensor_mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
+
+#include "common/format_text.h"
 
 namespace orvanta::model {
 namespace {
@@ -28,10 +32,57 @@ std::vector<double> padding_widths(double cell, int count, double factor) {
   return out;
 }
 
-// Core cells over [lo, hi], at least one, centred on the interval.
-std::pair<double, int> core_cells(double lo, double hi, double cell) {
-  const int n = std::max(1, static_cast<int>(std::ceil((hi - lo) / cell - 1e-9)));
-  return {0.5 * (lo + hi) - 0.5 * n * cell, n};
+// Core cells over a span of `span` km, at least one: a double, so that a count beyond any
+// integer is still told as a figure.
+double core_count(double span, double cell) { return std::max(1.0, std::ceil(span / cell - 1e-9)); }
+
+std::string count_text(double count) { return common::format_text("%.0f", count); }
+
+// The cells along each axis of a padded mesh, or what is wrong with the layout.
+struct PaddedCounts {
+  double core[3] = {0, 0, 0}, total[3] = {0, 0, 0};
+  std::string problem;
+};
+
+PaddedCounts padded_counts(double xmin, double xmax, double ymin, double ymax,
+                           const PaddedMeshLayout& layout) {
+  PaddedCounts c;
+  const double cell = layout.cell, depth = layout.depth;
+  if (!std::isfinite(xmin) || !std::isfinite(xmax) || !std::isfinite(ymin) ||
+      !std::isfinite(ymax) || xmin > xmax || ymin > ymax)
+    return {.problem = "the stations' extent is not an interval of finite numbers"};
+  if (!std::isfinite(cell) || !(cell >= kMinCellWidth))
+    return {.problem = common::format_text("the cell size %g km is not a number from %g km", cell,
+                                           kMinCellWidth)};
+  if (!std::isfinite(depth) || !(depth > 0))
+    return {.problem = common::format_text("the depth %g km is not a positive number", depth)};
+  if (!std::isfinite(layout.factor) || !(layout.factor >= 1))
+    return {.problem =
+                common::format_text("the padding factor %g is not a number from 1", layout.factor)};
+  if (layout.padding < 0 || std::size_t(layout.padding) > kMaxCellsPerAxis)
+    return {.problem = common::format_text("%d padding cells: from 0 to %zu", layout.padding,
+                                           kMaxCellsPerAxis)};
+  const double spans[3] = {xmax - xmin, ymax - ymin, depth};
+  const char* axes[3] = {"x", "y", "depth"};
+  for (int a = 0; a < 3; ++a) {
+    c.core[a] = core_count(spans[a], cell);
+    c.total[a] = c.core[a] + (a < 2 ? 2.0 : 1.0) * layout.padding;
+    if (c.total[a] > double(kMaxCellsPerAxis)) {
+      c.problem = common::format_text(
+          "%s cells along %s (%s of %g km over %g km%s), more than the %zu a mesh may have "
+          "along one axis",
+          count_text(c.total[a]).c_str(), axes[a], count_text(c.core[a]).c_str(), cell, spans[a],
+          layout.padding > 0 ? ", and the padding" : "", kMaxCellsPerAxis);
+      return c;
+    }
+  }
+  const double cells = c.total[0] * c.total[1] * c.total[2];
+  if (cells > double(kMaxCells))
+    c.problem = common::format_text("%s x %s x %s = %s cells, more than the %s a mesh may hold",
+                                    count_text(c.total[0]).c_str(), count_text(c.total[1]).c_str(),
+                                    count_text(c.total[2]).c_str(), count_text(cells).c_str(),
+                                    count_text(double(kMaxCells)).c_str());
+  return c;
 }
 
 }  // namespace
@@ -46,14 +97,41 @@ std::vector<double> TensorMesh::z_centres() const { return centres(z0, dz); }
 std::string mesh_problem(const TensorMesh& mesh) {
   if (!std::isfinite(mesh.x0) || !std::isfinite(mesh.y0) || !std::isfinite(mesh.z0))
     return "the mesh origin is not a finite number";
-  const std::pair<const char*, const std::vector<double>*> axes[] = {
-      {"x", &mesh.dx}, {"y", &mesh.dy}, {"z", &mesh.dz}};
-  for (const auto& [name, widths] : axes) {
-    if (widths->empty()) return std::string("the mesh has no cell along ") + name;
-    for (double w : *widths)
+  struct Axis {
+    const char* name;
+    double origin;
+    const std::vector<double>* widths;
+  };
+  const Axis axes[] = {
+      {"x", mesh.x0, &mesh.dx}, {"y", mesh.y0, &mesh.dy}, {"z", mesh.z0, &mesh.dz}};
+  for (const Axis& axis : axes) {
+    if (axis.widths->empty()) return std::string("the mesh has no cell along ") + axis.name;
+    if (axis.widths->size() > kMaxCellsPerAxis)
+      return common::format_text("the mesh has %zu cells along %s, more than the %zu allowed",
+                                 axis.widths->size(), axis.name, kMaxCellsPerAxis);
+    double face = axis.origin;
+    for (double w : *axis.widths) {
       if (!(w > 0) || !std::isfinite(w))
-        return std::string("a cell width along ") + name + " is not a positive number";
+        return std::string("a cell width along ") + axis.name + " is not a positive number";
+      if (w < kMinCellWidth)
+        return common::format_text(
+            "a cell width along %s, %g km, is below the smallest allowed, %g km", axis.name, w,
+            kMinCellWidth);
+      face += w;
+    }
+    for (double f : {axis.origin, face})
+      if (!(std::abs(f) <= kMaxMeshCoordinate))
+        return common::format_text("the mesh reaches %s = %g km, beyond the limit of ±%.0f km",
+                                   axis.name, f, kMaxMeshCoordinate);
   }
+  // Each count is at most a million, so the product cannot wrap.
+  const std::uint64_t cells = std::uint64_t(mesh.dx.size()) * mesh.dy.size() * mesh.dz.size();
+  if (cells > kMaxCells)
+    return common::format_text(
+        "the mesh has %zu x %zu x %zu = %llu cells, more than the %llu "
+        "allowed",
+        mesh.dx.size(), mesh.dy.size(), mesh.dz.size(), static_cast<unsigned long long>(cells),
+        static_cast<unsigned long long>(kMaxCells));
   return {};
 }
 
@@ -69,27 +147,36 @@ TensorMesh mesh_of_grid(const prism::CubeGrid& grid) {
 
 TensorMesh padded_mesh(double xmin, double xmax, double ymin, double ymax,
                        const PaddedMeshLayout& layout) {
+  const PaddedCounts counts = padded_counts(xmin, xmax, ymin, ymax, layout);
+  if (!counts.problem.empty()) throw std::invalid_argument(counts.problem);
   const auto pad = padding_widths(layout.cell, layout.padding, layout.factor);
   double pad_total = 0;
   for (double w : pad) pad_total += w;
 
   TensorMesh mesh;
-  const auto [cx0, cnx] = core_cells(xmin, xmax, layout.cell);
-  const auto [cy0, cny] = core_cells(ymin, ymax, layout.cell);
-  const int cnz = std::max(1, static_cast<int>(std::ceil(layout.depth / layout.cell - 1e-9)));
-  mesh.x0 = cx0 - pad_total;
-  mesh.y0 = cy0 - pad_total;
+  const auto core = [&](int a) { return std::size_t(counts.core[a]); };
+  mesh.x0 = 0.5 * (xmin + xmax) - 0.5 * double(core(0)) * layout.cell - pad_total;
+  mesh.y0 = 0.5 * (ymin + ymax) - 0.5 * double(core(1)) * layout.cell - pad_total;
   mesh.z0 = 0;
-  auto axis = [&](int core, bool both_sides) {
+  auto axis = [&](std::size_t cells, bool both_sides) {
     std::vector<double> w(both_sides ? pad.rbegin() : pad.rend(), pad.rend());
-    w.insert(w.end(), std::size_t(core), layout.cell);
+    w.insert(w.end(), cells, layout.cell);
     w.insert(w.end(), pad.begin(), pad.end());
     return w;
   };
-  mesh.dx = axis(cnx, true);
-  mesh.dy = axis(cny, true);
-  mesh.dz = axis(cnz, false);
+  mesh.dx = axis(core(0), true);
+  mesh.dy = axis(core(1), true);
+  mesh.dz = axis(core(2), false);
   return mesh;
+}
+
+std::string padded_mesh_problem(double xmin, double xmax, double ymin, double ymax,
+                                const PaddedMeshLayout& layout) {
+  const PaddedCounts counts = padded_counts(xmin, xmax, ymin, ymax, layout);
+  if (!counts.problem.empty()) return counts.problem;
+  // Within these counts the widths take at most a few megabytes: the faces are checked on
+  // the mesh itself.
+  return mesh_problem(padded_mesh(xmin, xmax, ymin, ymax, layout));
 }
 
 }  // namespace orvanta::model

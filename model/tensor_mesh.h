@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,20 @@ struct TensorMesh {
   std::vector<double> z_centres() const;
 };
 
-// Checks that every width is positive and finite and the origin finite; returns what is wrong,
-// or an empty string.
+// The limits of every mesh, read from a file or built over stations. Far beyond any survey's
+// need, and where the arithmetic stays sound: a million cells along one axis keeps its widths
+// to a few megabytes, 2^32 cells in all is what compressed rows can index, a millimetre is
+// below any survey's resolution and far above the prism kernel's rounding at the coordinates
+// allowed, and faces within 10,000,000 km (ten times the stations' limit, room for padding
+// around them) keep squared distances near 1e14.
+inline constexpr std::size_t kMaxCellsPerAxis = 1'000'000;
+inline constexpr std::uint64_t kMaxCells = std::uint64_t(1) << 32;
+inline constexpr double kMinCellWidth = 1e-6;      // km
+inline constexpr double kMaxMeshCoordinate = 1e7;  // km
+
+// Checks that the origin is finite, every width a finite number from kMinCellWidth, and the
+// counts and faces within the limits above; returns what is wrong with its figures, or an
+// empty string.
 std::string mesh_problem(const TensorMesh& mesh);
 
 // The same cells as a grid of equal cubes; faces land on the same doubles as CubeGrid::x_at.
@@ -55,7 +68,15 @@ struct PaddedMeshLayout {
   int padding = 5;      // cells on each side and below the core
   double factor = 1.3;  // growth of each padding cell over the previous one
 };
+// Throws std::invalid_argument, before storing a width, when the layout is not one of numbers
+// or its cells cannot be counted within the limits; the faces are left to padded_mesh_problem.
 TensorMesh padded_mesh(double xmin, double xmax, double ymin, double ymax,
                        const PaddedMeshLayout& layout);
+
+// What keeps the layout from making a mesh within the limits over that extent, with the
+// figures; empty when nothing does. The cells are counted in 64 bits before any width is
+// stored, so that no layout allocates beyond the limits.
+std::string padded_mesh_problem(double xmin, double xmax, double ymin, double ymax,
+                                const PaddedMeshLayout& layout);
 
 }  // namespace orvanta::model

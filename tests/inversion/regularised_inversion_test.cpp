@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "inversion/beta_search.h"
@@ -53,6 +54,29 @@ TEST(RegularisedInversion, NoisySyntheticComesBackFittedToItsNoise) {
       EXPECT_EQ(result.outcome.iterations, int(result.history.size()));
       EXPECT_EQ(result.beta, result.history.back().beta);
     }
+}
+
+double relative_l2(std::span<const double> a, std::span<const double> b) {
+  double difference = 0, reference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    difference += (a[i] - b[i]) * (a[i] - b[i]), reference += b[i] * b[i];
+  return std::sqrt(difference / reference);
+}
+
+// Compressed rows at the default accuracy keep the model within 1 % (relative L2) of the one
+// dense rows give; on this case the earlier default, 0.01, left it 1.3 % away.
+TEST(RegularisedInversion, DefaultAccuracyKeepsTheModelWithinOnePercentOfTheDenseOne) {
+  const auto& t = small_case();
+  for (const Weighting weighting : {Weighting::depth, Weighting::sensitivity}) {
+    InversionSettings s;
+    s.weighting = weighting;
+    s.storage = Storage::dense_double;
+    const auto dense = invert(t.survey, t.truth.mesh, s, {}, {});
+    s.storage = Storage::wavelet;
+    const auto compressed = invert(t.survey, t.truth.mesh, s, {}, {});
+    EXPECT_LT(relative_l2(compressed.model.density, dense.model.density), 0.01)
+        << (weighting == Weighting::depth ? "depth" : "sensitivity") << " weighting";
+  }
 }
 
 TEST(RegularisedInversion, BindingBoundsAreHeldExactlyAndCounted) {
@@ -107,6 +131,28 @@ TEST(RegularisedInversion, StoppingRulesSayWhichFired) {
   EXPECT_GT(stalled.history.back().chi2, 10);
 }
 
+// Numbers beyond what the steps can carry once ended "target misfit reached" with NaN in the
+// model: now the run throws instead of returning them.
+TEST(RegularisedInversion, MisfitOrModelThatIsNotFiniteIsNoResult) {
+  const auto& t = small_case();
+  model::Survey finest = t.survey;
+  for (auto& s : finest.stations) s.sigma = 1e-200;  // (r / sigma)^2 overflows
+  InversionSettings far_reference;
+  far_reference.reference = 1e200;  // (m - reference)^2 overflows
+  const struct {
+    const char* what;
+    const model::Survey& survey;
+    InversionSettings settings;
+  } cases[] = {{"uncertainties of 1e-200 mGal", finest, {}},
+               {"a reference of 1e200 kg/m^3", t.survey, far_reference}};
+  for (const auto& c : cases)
+    for (const Storage storage : {Storage::dense_double, Storage::wavelet}) {
+      InversionSettings s = c.settings;
+      s.storage = storage;
+      EXPECT_THROW(invert(c.survey, t.truth.mesh, s, {}, {}), NonFiniteResult) << c.what;
+    }
+}
+
 TEST(RegularisedInversion, ReferenceModelPerCellOverridesTheScalar) {
   const auto& t = small_case();
   InversionSettings s;
@@ -153,6 +199,7 @@ TEST(SettingsProblem, NamesWhatIsWrong) {
       {"negative exponent", [](InversionSettings& s) { s.depth_exponent = -2; }, "exponent"},
       {"no iteration", [](InversionSettings& s) { s.max_iterations = 0; }, "iterations"},
       {"negative threads", [](InversionSettings& s) { s.threads = -1; }, "threads"},
+      {"2^31 threads", [](InversionSettings& s) { s.threads = 2147483647; }, "to 1024"},
   };
   EXPECT_EQ(settings_problem(InversionSettings{}, 8), "");
   for (const Case& c : cases) {

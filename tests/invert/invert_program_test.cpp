@@ -102,7 +102,9 @@ TEST_F(InvertProgram, RefusesBadInputNamingIt) {
       {{survey, "--reference", (dir_ / "missing.den").string()}, 1, "missing.den"},
       {{survey, "--bounds", "300,-300"}, 2, "bound"},
       {{survey, "--bounds", "-300,abc"}, 2, "--bounds: \"abc\" is not a number"},
-      {{survey, "--uncertainty", "0,0"}, 2, "no positive uncertainty"},
+      {{survey, "--uncertainty", "0,0"},
+       2,
+       "block.xyz:1 (value -0.00322405 mGal), the uncertainty 0 mGal is not positive"},
       {{survey, "--uncertainty", "-1"}, 2, "cannot be negative"},
       {{survey, "--norms", "3,2,2,2"}, 2, "norm"},
       {{survey, "--alphas", "1,1,1"}, 2, "--alphas: expected 4 numbers"},
@@ -110,7 +112,10 @@ TEST_F(InvertProgram, RefusesBadInputNamingIt) {
       {{survey, "--height-units", "ft"}, 2, "height-units"},
       {{survey, "--out", under_file}, 1, "output folder"},
       {{survey, "--config", (dir_ / "bad.toml").string()}, 2, "line 1"},
-      {{survey, "--config", (dir_ / "unknown.toml").string()}, 2, "bonds"},
+      {{survey, "--config", (dir_ / "unknown.toml").string()},
+       2,
+       "unknown.toml: line 1: unknown key \"bonds\"; the keys are the long options without "
+       "their dashes"},
       {{}, 2, "STATIONS"},
   };
   for (const auto& c : cases) {
@@ -119,6 +124,136 @@ TEST_F(InvertProgram, RefusesBadInputNamingIt) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("summary"), std::string::npos);
   }
+}
+
+// Values that once ran to "result complete" with inf or NaN in the files, or aborted, are
+// refused before the run with their limits; a run whose numbers still overflow fails.
+TEST_F(InvertProgram, ValuesBeyondTheirLimitsAreRefusedAndNothingIsWritten) {
+  const std::string survey = block_survey().string();
+  const auto file = [&](const char* name, const char* text) {
+    std::ofstream(dir_ / name) << text;
+    return (dir_ / name).string();
+  };
+  const std::string huge_value = file("huge.grv", "2\n0 0 0 1 0.1\n500 0 0 -1e308 0.1\n");
+  const std::string fuzzed_value = file("fuzzed.grv", "1\n0 0 0 -3.4e203\n");
+  const std::string tiny_cells = file("tiny.msh", "2 2 2\n-1 -1 0\n2*1e-300\n2*1e-300\n2*1e-300\n");
+  const std::string no_count = file("no_count.grv", "500 500 0 1.5 0.05\n1500 500 0 2.5 0.05\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {{survey, "--uncertainty", "1e-320"},
+       2,
+       "the uncertainty 1e-320 mGal is finer than the finest allowed, 1e-06 mGal"},
+      {{survey, "--uncertainty", "1e-200,0"}, 2, "block.xyz:1 (value"},
+      {{survey, "--reference", "1e308"}, 2, "--reference: 1e+308 kg/m^3 lies beyond the limit"},
+      {{survey, "--bounds", "-1e308,1e308"}, 2, "--bounds: -1e+308 kg/m^3 lies beyond"},
+      {{huge_value}, 1, "huge.grv:3: the value -1e+308 mGal lies beyond the limit of ±10000000"},
+      {{fuzzed_value}, 1, "fuzzed.grv:2: the value -3.4e+203 mGal"},
+      {{survey, "--mesh", tiny_cells}, 1, "tiny.msh: a cell width along x, 1e-303 km, is below"},
+      {{no_count}, 1, "no_count.grv:1: 5 numbers where an .xyz station holds three"},
+      {{survey, "--cell", "8e-6"},
+       2,
+       "1375010 cells along x (1375000 of 8e-06 km over 11 km, and the padding), more than the "
+       "1000000 a mesh may have along one axis"},
+      {{survey, "--cell", "0.001"}, 2, "cells, more than the 4294967296 a mesh may hold"},
+      {{survey, "--depth", "1e12"}, 2, "--depth 1e+12: give a depth from 0"},
+      {{survey, "--depth", "-5"}, 2, "--depth -5: give a depth from 0"},
+      {{survey, "--depth", "nan"}, 2, "--depth nan: give a depth from 0"},
+      {{survey, "--padding", "60"}, 2, "--padding 60: give from 0 to 30 cells"},
+      {{survey, "--threads", "2147483647"}, 2, "threads must lie from 0 (all cores) to 1024"},
+      {{survey, "--alphas", "1e308,1,1,1", "--cell", "1", "--padding", "2"},
+       1,
+       "phi_m = -nan at beta"},
+  };
+  int run = 0;
+  for (const auto& c : cases) {
+    const fs::path out = dir_ / ("limits" + std::to_string(run++));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--out", out.string(), "--quiet"});
+    const Outcome r = invert(args);
+    EXPECT_EQ(r.status, c.status) << c.args.back() << ' ' << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << '\n' << r.err;
+    EXPECT_EQ(r.out.find("complete"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(out / "model.vtr")) << c.says;
+  }
+}
+
+// Options that a run would have ignored without a word are refused, saying why.
+TEST_F(InvertProgram, OptionsThatWouldBeIgnoredAreRefused) {
+  const std::string survey = block_survey().string();
+  const std::string grv = (dir_ / "stations.grv").string();
+  const std::string config = (dir_ / "empty_bounds.toml").string();
+  std::ofstream(grv) << "1\n0 0 0 1 0.1\n";
+  std::ofstream(config) << "chi2 = 1.5\nbounds = []\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{survey, "--crs", "EPSG:32735"},
+       "--crs names the projection of longitude and latitude: give "
+       "--geographic too"},
+      {{survey, "--columns", "value=gz"}, "block.xyz has none (its first line is an .xyz station"},
+      {{grv, "--columns", "sigma=err"}, "stations.grv is a UBC-GIF observation file"},
+      {{survey, "--bounds", ""}, "--bounds: an empty value; leave the option out for its default"},
+      {{survey, "--config", config}, "--bounds: an empty value"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--out", (dir_ / "ignored").string()});
+    const Outcome r = invert(args);
+    EXPECT_EQ(r.status, 2) << c.says << '\n' << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << '\n' << r.err;
+  }
+}
+
+// A parameter file is read only up to a size any parameter file keeps far below, so that a
+// large file or an endless device takes no memory.
+TEST_F(InvertProgram, ParameterFileBeyondItsSizeIsRefusedUnread) {
+  const fs::path big = dir_ / "big.toml";
+  {
+    std::ofstream out(big);
+    out << "chi2 = 1.0\n" << std::string(2 << 20, '#') << '\n';
+  }
+  for (const std::string& path : {big.string(), std::string("/dev/zero")}) {
+    const Outcome r = invert({"--config", path, block_survey().string()});
+    EXPECT_EQ(r.status, 2) << path;
+    EXPECT_NE(r.err.find("--config " + path + ": holds more than 1048576 bytes"), std::string::npos)
+        << r.err;
+  }
+}
+
+// The memory cap is held before anything is built: compressing rows of this mesh holds more
+// than 10 MB at once, said from the cell count alone (once 16 full rows were built and
+// compressed first, 3.1 GB of them on a mesh of 5e7 cells).
+TEST_F(InvertProgram, MemoryCapIsHeldBeforeAnythingIsBuilt) {
+  const Outcome r = invert({block_survey().string(), "--cell", "0.1", "--memory", "10M", "--out",
+                            (dir_ / "capped").string()});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("x 864000 cells needs 497.7 MB even in single precision; compressing its "
+                       "rows holds"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("and 10.0 MB allowed by --memory"), std::string::npos) << r.err;
+}
+
+// One mistyped coordinate once built a mesh a thousand times too large without a word: the
+// station is named, with its file and line, before anything else is said, even when the mesh
+// over it is refused.
+TEST_F(InvertProgram, StationFarOutsideTheOthersIsNamed) {
+  const fs::path stray = dir_ / "stray.xyz";
+  fs::copy_file(block_survey(), stray);
+  std::ofstream(stray, std::ios::app) << "52.27 3.1 0.5\n";
+  const Outcome r = invert({stray.string(), "--cell", "0.001", "--out", (dir_ / "stray").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("cells, more than the 4294967296 a mesh may hold"), std::string::npos);
+  EXPECT_EQ(r.err.find("orvanta_invert: warning: " + stray.string() +
+                       ":145: the station at x 52.27, y 3.1 km lies far outside the others (most "
+                       "lie within x 1.5 to 10.5, y 1.5 to 10.5 km): is a coordinate mistyped?"),
+            0u)
+      << r.err;
 }
 
 // The storage follows the memory: dense double while it takes at most half, dense float while

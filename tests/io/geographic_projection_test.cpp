@@ -174,6 +174,22 @@ TEST(GeographicStations, ProjectedAboutTheSurveyCentre) {
   EXPECT_NEAR(survey.stations[1].y, 55.4, 0.1);  // half a degree of latitude
 }
 
+// The projection is the survey's own across the antimeridian too; where one transverse
+// Mercator would stretch lengths, the refusals below say so.
+TEST(GeographicStations, TransverseMercatorAboutTheSurveyAcrossTheAntimeridian) {
+  orvanta::io::StationReadOptions options;
+  options.geographic = true;
+  const orvanta::test::OwnTemporaryFile across("lon,lat,gz\n179.5,10,1\n-179.5,10,2\n", ".csv");
+  const auto survey = orvanta::io::read_station_file(across.path(), options);
+  EXPECT_NEAR(survey.stations[0].x, -survey.stations[1].x, 1e-6);
+  EXPECT_NEAR(survey.stations[1].x - survey.stations[0].x, 109.6, 0.1);  // 1 degree at 10 N
+  // 10 degrees from the central meridian stretches lengths by 1.5 % on the equator, 0.4 % at 60.
+  const orvanta::test::OwnTemporaryFile north("lon,lat,gz\n-10,60,1\n10,60,2\n", ".csv");
+  EXPECT_NO_THROW(orvanta::io::read_station_file(north.path(), options));
+  const std::vector<LonLat> around{{-170, 0}, {170, 0}, {10, 0}};
+  EXPECT_DOUBLE_EQ(orvanta::io::longitude_span(around), 180);
+}
+
 TEST(GeographicStations, NamedCrsAndItsRefusals) {
   orvanta::io::StationReadOptions options;
   options.geographic = true;
@@ -194,6 +210,12 @@ TEST(GeographicStations, NamedCrsAndItsRefusals) {
       {"latitude beyond the pole", "lon,lat,gz\n28,-26,1\n28,95,1\n", "", 3, "latitude 95"},
       {"projected metres as degrees", "lon,lat,gz\n512000,7123000,1\n", "", 2, "longitude 512000"},
       {"geographic target CRS", "lon,lat,gz\n28,-26,1\n", "EPSG:4326", 0, "not a projected CRS"},
+      // Once projected about -180 when the stations spanned 340 degrees.
+      {"around the globe", "lon,lat,gz\n-170,0,1\n-85,0,1\n0,0,1\n85,0,1\n170,0,1\n", "", 3,
+       "(they span 275 degrees of longitude): a transverse Mercator about their centre stretches "
+       "lengths there by 94.2 %"},
+      {"twenty degrees on the equator", "lon,lat,gz\n-10,0,1\n0,0,1\n10,0,1\n", "", 2,
+       "stretches lengths there by 1.5 %, more than the 1 % allowed"},
   };
   for (const auto& c : cases) {
     const orvanta::test::OwnTemporaryFile file(c.text, ".csv");

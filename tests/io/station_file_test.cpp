@@ -68,6 +68,9 @@ TEST(StationFile, XyzSkipsCommentsAndExtraFieldsAndTakesTheDefaultHeight) {
                            {5.765, 79.541, -0.0004, -0.360721, 0},
                            {12.5, 0.25, -0.0004, 15, 0}});
   EXPECT_EQ(survey.projection, "");
+  // The lines the stations came from, for the messages that name them.
+  EXPECT_EQ(survey.stations[0].line, 2);
+  EXPECT_EQ(survey.stations[2].line, 5);
 }
 
 TEST(StationFile, CsvTableByUsualNamesWithHeightsInMetres) {
@@ -129,6 +132,16 @@ TEST(StationFile, BadInputNamesFileLineAndWhatIsWrong) {
        "names: lon, lat, height; choose one with value=NAME"},
       {"unknown chosen name", "x,y,gz\n1,2,3\n", "sigma=std_mgal", 1,
        "no column named \"std_mgal\" for sigma; the header names: x, y, gz"},
+      {"fourth number on an .xyz line", "1 2 3 name\n4 5 6 7\n", "", 2,
+       "4 numbers where an .xyz station holds three, x y value"},
+      {"UBC-GIF file without its count line", "650000 7200000 1200.5 -12.5 0.05\n", "", 1,
+       "E N ELEV Grav of a UBC-GIF observation file without its count line"},
+      {"value beyond the limit", "1 2 -1e308\n", "", 1, "the value -1e+308 mGal lies beyond"},
+      {"mistyped coordinate", "5227000 2 3\n", "", 1, "x 5227000 km lies beyond the limit"},
+      {"height beyond the limit", "x y z gz\n1 2 2e12 3\n", "", 2,
+       "the height 2e+09 km lies beyond"},
+      {"uncertainty too fine", "x,y,gz,sigma\n1,2,3,1e-200\n", "", 2, "finer than the finest"},
+      {"uncertainty too coarse", "x,y,gz,sigma\n1,2,3,1e30\n", "", 2, "coarser than the"},
       {"header alone", "# comment\nx,y,gz\n", "", 0, "holds no station"},
       {"comments alone", "# comment\n\n", "", 0, "holds no station"},
       {"empty file", "", "", 0, "holds no station"},

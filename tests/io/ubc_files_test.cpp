@@ -173,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BadRepeatCount", "2 1 1\n0 0 0\n0.5*1 1\n1\n1\n", 3, "repeat count"},
         BadFile{"EndsEarly", "2 1 1\n0 0 0\n1 1\n1\n", 0, "ends before the vertical widths"},
         BadFile{"SomethingAfter", "2 1 1\n0 0 0\n1 1\n1\n1\n\n7\n", 7, "after the vertical"},
-        BadFile{"Empty", "", 0, "ends before the cell counts"}),
+        BadFile{"Empty", "", 0, "ends before the cell counts"},
+        BadFile{"CellsOf1e300Metres", "2 1 1\n0 0 0\n2*1e-300\n1\n1\n", 0,
+                "below the smallest allowed, 1e-06 km"},
+        BadFile{"OriginBeyondTheLimit", "1 1 1\n2e13 0 0\n1\n1\n1\n", 0,
+                "reaches x = 2e+10 km, beyond the limit"}),
     [](const auto& named) { return std::string(named.param.name); });
 
 class UbcModelRefusal : public ::testing::TestWithParam<BadFile> {};
@@ -190,6 +194,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"NotANumber", "1\n2\n0.3g\n4\n", 3, "\"0.3g\" is not a number"},
                       BadFile{"Empty", "", 0, "holds 0 values"}),
     [](const auto& named) { return std::string(named.param.name); });
+
+TEST(UbcModelFile, DensityBeyondTheLimitIsRefusedWithItsLine) {
+  const test::ScratchFolder folder;
+  const auto path = folder.write("density.den", "0.3\n1e300\n0\n0\n");
+  const model::TensorMesh mesh{0, 0, 0, {1, 1}, {1}, {1, 1}};
+  try {
+    read_ubc_density(path, mesh);
+    FAIL() << "read";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.line(), 2);
+    EXPECT_EQ(failure.problem(), "\"1e300\" lies beyond the limit of ±1000 g/cm^3");
+  }
+}
 
 TEST(UbcModelFile, ValuesMaySharePlainLines) {
   const test::ScratchFolder folder;

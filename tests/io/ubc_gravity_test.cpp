@@ -92,6 +92,14 @@ TEST(UbcGravityRead, BadInputNamesLineAndWhatIsWrong) {
       {"NaN", "1\n0 nan 0 1 0.1\n", 2, "N holds \"nan\", which is not a finite number"},
       {"zero count", "0\n", 1, "holds no station"},
       {"comments alone", "! nothing\n", 0, "holds no station"},
+      // Beyond the limits every station reader holds values to, where the misfit would overflow.
+      {"value beyond the limit", "1\n0 0 0 -1e308 0.1\n", 2,
+       "the value -1e+308 mGal lies beyond the limit of ±10000000 mGal"},
+      {"value as a fuzzer wrote it", "1\n0 0 0 -3.4e203\n", 2, "the value -3.4e+203 mGal"},
+      {"easting beyond the limit", "1\n5.227e12 0 0 1 0.1\n", 2,
+       "x 5.227e+09 km lies beyond the limit of ±1000000 km"},
+      {"elevation beyond the limit", "1\n0 0 2e12 1 0.1\n", 2, "the height 2e+09 km lies beyond"},
+      {"uncertainty too fine", "1\n0 0 0 1 1e-200\n", 2, "finer than the finest allowed"},
   };
   for (const auto& c : cases) {
     const OwnTemporaryFile file(c.text, ".grv");
